@@ -1,0 +1,12 @@
+# Sanitizers apply to everything built here, so that a fault in a library shows up in its tests.
+if(WEVO_SANITIZE AND WEVO_TSAN)
+  message(FATAL_ERROR "WEVO_SANITIZE and WEVO_TSAN cannot be combined")
+endif()
+if(WEVO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(WEVO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

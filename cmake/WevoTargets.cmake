@@ -1,0 +1,51 @@
+# Helpers every CMakeLists of the project uses, so that warnings, plug-ins and tests are set up alike.
+
+# Warnings on and fatal for the project's own code (not for generated moc files' includes).
+function(wevo_target_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+endfunction()
+
+# A measurement leader plug-in: a module named <name>.mlp next to the programs.
+function(wevo_add_leader name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${WEVO_PLUGIN_OUTPUT_DIRECTORY})
+  endif()
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mlp"
+                        LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+  target_link_libraries(${name} PRIVATE wevo-core ${ARG_LIBS})
+  wevo_target_warnings(${name})
+endfunction()
+
+# One QtTest class per file: the test is named after the file (tst_weightvalue.cpp -> tst_weightvalue).
+# Tests link the libraries and never recompile their sources.
+function(wevo_add_test source)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    WEVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    WEVO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  wevo_target_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(WEVO_SANITIZE)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+endfunction()
+
+# Every tst_*.cpp below a folder becomes a test linking the given libraries.
+function(wevo_add_tests_in dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  foreach(source IN LISTS sources)
+    wevo_add_test(${source} LIBS ${ARG_LIBS} LABELS ${ARG_LABELS})
+  endforeach()
+endfunction()
