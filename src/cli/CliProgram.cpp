@@ -1,0 +1,41 @@
+#include "CliProgram.h"
+
+#include "CliStrings.h"
+#include "Console.h"
+#include "Version.h"
+
+CCliProgram::CCliProgram() {}
+
+int CCliProgram::Run(const QStringList& args)
+{
+  const QString strWord = args.value(1);
+  if (strWord == QLatin1String("--help") || strWord == QLatin1String("-h") ||
+      strWord == QLatin1String("help")) {
+    PrintHelp();
+    return CLI_EXIT_OK;
+  }
+  if (strWord == QLatin1String("--version")) {
+    CConsole::OutLine(QStringLiteral("wevo-cli " WEVO_VERSION_STRING));
+    return CLI_EXIT_OK;
+  }
+  for (const auto& pCommand : m_commands) {
+    if (pCommand->Name() == strWord)
+      return pCommand->Run(args);
+  }
+  CConsole::ErrLine(QStringLiteral("wevo-cli: ") + (strWord.isEmpty()
+                                                        ? CliString(IDS_CLI_MISSING_COMMAND)
+                                                        : CliString(IDS_CLI_UNKNOWN_COMMAND).arg(strWord)));
+  CConsole::ErrLine(CliString(IDS_CLI_USAGE_HINT).arg(QStringLiteral("wevo-cli")));
+  return CLI_EXIT_USAGE;
+}
+
+void CCliProgram::PrintHelp() const
+{
+  QString strHelp = QStringLiteral("Usage: wevo-cli COMMAND [OPTIONS]\n%1\n\nCommands:\n")
+                        .arg(CliString(IDS_CLI_PROGRAM_SUMMARY));
+  for (const auto& pCommand : m_commands)
+    strHelp += QStringLiteral("  %1  %2\n").arg(pCommand->Name().leftJustified(8), pCommand->Summary());
+  strHelp += QStringLiteral("\n'wevo-cli COMMAND --help' shows a command's options.\n"
+                            "Exit codes: 0 success, 1 the work failed, 2 usage error.");
+  CConsole::OutLine(strHelp);
+}

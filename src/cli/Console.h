@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes to the program's standard streams. Every call is flushed at once, so a pipe sees each
+// line live and nothing is lost when the program is stopped by a signal.
+class CConsole
+{
+public:
+  // Writes text as UTF-8 to stdout followed by a newline.
+  static void OutLine(const QString& strText);
+  // Writes bytes to stdout unchanged.
+  static void OutBytes(const QByteArray& bytes);
+  // Writes text as UTF-8 to stderr followed by a newline.
+  static void ErrLine(const QString& strText);
+};
