@@ -1,0 +1,178 @@
+#pragma once
+
+#include "doc/DocLeaderHost.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class CArchive;
+class CDocDialogs;
+class CIndicatorLine;
+class CLineRequest;
+class CMeasLeaderRegistry;
+class CMeasurementMap;
+class COutput;
+class COutputMap;
+class CPollingTimerSink;
+class CPrompt;
+class CScale;
+class CScaleTable;
+class CScaleView;
+class CScaleViewFactory;
+class CTrafficTerminal;
+class CWeightValue;
+
+constexpr int DOC_FIRST_ADDRESS = 1;
+constexpr int DOC_LAST_ADDRESS = 99;
+// The document timer: listening for unsolicited data on the line.
+constexpr int DOC_TIMER_LISTEN = 100;
+constexpr int DOC_TIMER_LISTEN_MS = 3000;
+// A finished request arrives as notification DOC_NOTIFY_BASE + its request type.
+constexpr int DOC_NOTIFY_BASE = 1024;
+constexpr const char* DOC_SIGNATURE = "RV3100-000001";
+// OnSettings results.
+constexpr int DOC_SETTINGS_ACCEPTED = 0;
+constexpr int DOC_SETTINGS_CANCELLED = -1;
+// GetLoadError when the file itself could not be read.
+constexpr int DOC_LOAD_ERROR_FILE = -1;
+
+// One complete set-up: the line, the 99 scale records, the outputs, the measurements and the
+// leader modules they come from. Everything runs on the user-interface thread; windows are
+// reached only through the seams set with the Set... operations, each of which may be left unset.
+class CWevoDoc : public QObject
+{
+  Q_OBJECT
+
+public:
+  // Builds the members, then scans for leader modules over pluginPatterns for this document.
+  explicit CWevoDoc(const QStringList& pluginPatterns, QObject* pParent = nullptr);
+  // Destroys the views, then every measurement, then unloads the leaders, then the rest.
+  ~CWevoDoc() override;
+
+  void SetScaleViewFactory(CScaleViewFactory* pFactory) { m_pViewFactory = pFactory; }
+  void SetPrompt(CPrompt* pPrompt) { m_pPrompt = pPrompt; }
+  void SetDialogs(CDocDialogs* pDialogs) { m_pDialogs = pDialogs; }
+  // The terminal view; closing it is the caller's cue to close the document.
+  void SetTerminalView(CTrafficTerminal* pTerminal) { m_pTerminal = pTerminal; }
+  CTrafficTerminal* GetTerminalView() const { return m_pTerminal; }
+  CPrompt* GetPrompt() const { return m_pPrompt; }
+
+  CIndicatorLine& GetLine() { return *m_pLine; }
+  CScaleTable& GetScaleTable() { return *m_pScales; }
+  COutputMap& GetOutputs() { return *m_pOutputs; }
+  CMeasurementMap& GetMeasurements() { return *m_pMeasurements; }
+  CMeasLeaderRegistry& GetLeaders() { return *m_pLeaders; }
+  CMeasLeaderHost& GetHost() { return m_host; }
+
+  // The record of nAddress, or null unless 1 <= nAddress <= 99.
+  CScale* GetScale(int nAddress) const;
+  // A copy of the record's name; "" outside 1..99.
+  QString GetScaleName(int nAddress) const;
+  int GetFirstAddress() const { return DOC_FIRST_ADDRESS; }
+  int GetLastAddress() const { return DOC_LAST_ADDRESS; }
+  // The output named exactly strName, or null.
+  COutput* FindOutput(const QString& strName) const;
+  // Output names one by one: the first position is -1 when there are none; GetNextOutputName
+  // returns the name at nPosition and advances it, to -1 after the last.
+  qsizetype GetFirstOutputPosition() const;
+  QString GetNextOutputName(qsizetype& nPosition) const;
+  // Opens every output; a failure is shown as "Error initializing output: " + name and the rest
+  // are still opened. The number opened.
+  int OpenOutputs();
+  // Closes every output; the number closed without failure.
+  int CloseOutputs();
+  // Routes a leader's write: -1 when no output has exactly that name, else its Write result.
+  int WriteOutput(const QString& strOutputName, const char* pData, quint32 nLength);
+
+  // Queues one polling round for nAddress ("Y", "?S", "?I"); nothing while closing or off-line.
+  void PollScale(int nAddress);
+  // Queues a key command; the line's result, 0 when off-line or outside 1..99.
+  int SendScaleCommand(int nAddress, const QString& strCommand);
+  // Queues limits and tare for nAddress; the line's result, 0 when nAddress has no record.
+  int SendLimits(int nAddress, const CWeightValue& over, const CWeightValue& under, const CWeightValue& tare);
+  // Typed text from the terminal: runs the direct-command dialog and queues its command.
+  // 1 when a command was queued, else 0 (off-line: an error message, nothing sent).
+  int SendDirectCommand(const QString& strText);
+
+  // Hands one printout record to every measurement, as gross, net, tare.
+  void FeedReading(int nAddress, const CWeightValue& gross, const CWeightValue& tare,
+                   const CWeightValue& net);
+  // The document timer: DOC_TIMER_LISTEN queues a listening request; others are ignored.
+  void OnTimer(int nTimerId);
+  // One finished request from the line, owned by the document from here on and destroyed on return.
+  void OnLineNotification(int nId, std::unique_ptr<CLineRequest> pRequest);
+
+  // Shows or hides the display of nAddress and sets or clears its show flag; 0 outside 1..99,
+  // else 1. Does not mark the document modified.
+  int ShowScaleDisplay(int nAddress, bool bShow);
+  // Makes the view of nAddress through the factory; 1 on success, 0 when none was made.
+  int CreateScaleView(int nAddress);
+  // Tells every view (hint 1) and destroys the view of nAddress.
+  void CloseScaleView(int nAddress);
+  // Brings the views in line with the scale table: a view for each configured record, shown or
+  // hidden after its show flag; none for free records.
+  void SyncScaleViews();
+  // SetOnline on the view of each configured record, in address order.
+  void SetViewsOnline(bool bOnline);
+  // OnUpdate(nHint, pObject) on every scale view in address order.
+  void UpdateAllViews(int nHint, const void* pObject);
+
+  // The Settings command: DOC_SETTINGS_ACCEPTED, or DOC_SETTINGS_CANCELLED (also with no dialogs).
+  int OnSettings();
+  // File New: starts the timer, then the Settings sheet; false when it was cancelled, and the
+  // caller discards the document.
+  bool OnNewDocument();
+  // File Open: loads strPath, reconnects when it was stored on-line, makes the views and opens
+  // the outputs. False when the file could not be loaded (GetLoadError says why); the document is
+  // then closing and the caller discards it.
+  bool OnOpenDocument(const QString& strPath);
+  // Writes the document to strPath through a temporary file that replaces it only when complete;
+  // false (and the old file intact) on failure. Clears the modified flag on success.
+  bool OnSaveDocument(const QString& strPath);
+  // Stops the timer, takes the line off-line, drops the completions still posted, destroys the
+  // views. The caller destroys the document afterwards.
+  void OnCloseDocument();
+  // Writes or reads the whole document through ar; loading throws CArchiveException.
+  void Serialize(CArchive& ar);
+  // The CArchiveException cause of the last failed load, DOC_LOAD_ERROR_FILE, or 0.
+  int GetLoadError() const { return m_nLoadError; }
+
+  bool IsClosing() const { return m_bClosing; }
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool bModified = true);
+  QString GetPathName() const { return m_strPathName; }
+
+signals:
+  // The modified state changed.
+  void ModifiedChanged(bool bModified);
+
+private:
+  void StoreDisplayPositions();
+  void StartDocumentTimer();
+
+  CDocLeaderHost m_host;
+  quint32 m_nTimerId = 0;
+  bool m_bClosing = false;
+  // What the direct-command dialog remembers between uses.
+  QString m_strDirectCommand;
+  int m_nDirectAddress = -1;
+  std::unique_ptr<CIndicatorLine> m_pLine;
+  std::unique_ptr<CPollingTimerSink> m_pSink;
+  std::unique_ptr<COutputMap> m_pOutputs;
+  std::unique_ptr<CScaleTable> m_pScales;
+  std::unique_ptr<CMeasurementMap> m_pMeasurements;
+  std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;
+  // The views by address - 1; CScale::m_pView points into this.
+  std::array<std::unique_ptr<CScaleView>, DOC_LAST_ADDRESS> m_views;
+
+  CScaleViewFactory* m_pViewFactory = nullptr;
+  CPrompt* m_pPrompt = nullptr;
+  CDocDialogs* m_pDialogs = nullptr;
+  CTrafficTerminal* m_pTerminal = nullptr;
+  bool m_bModified = false;
+  int m_nLoadError = 0;
+  QString m_strPathName;
+};
