@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
+enum ArchiveMode { ARCHIVE_STORE, ARCHIVE_LOAD };
+
+// The document file's binary form over an open QIODevice, byte for byte that of the Windows
+// framework's archive: integers little-endian, texts behind a 1-, 3- or 7-byte length prefix.
+// Every failure throws CArchiveException carrying the file path given at construction:
+// endOfFile when the data ends early, readOnly / writeOnly for an operation against the mode,
+// genericException when the device refuses a write, badSchema for a malformed text prefix.
+class CArchive
+{
+public:
+  // pDevice must stay open for the archive's life; it is not owned.
+  CArchive(QIODevice* pDevice, ArchiveMode nMode, QString strFilePath = QString());
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  bool IsStoring() const { return m_nMode == ARCHIVE_STORE; }
+  bool IsLoading() const { return m_nMode == ARCHIVE_LOAD; }
+  const QString& GetFilePath() const { return m_strFilePath; }
+  QIODevice* GetDevice() const { return m_pDevice; }
+
+  CArchive& operator<<(quint8 nValue);
+  CArchive& operator<<(qint8 nValue);
+  CArchive& operator<<(quint16 nValue);
+  CArchive& operator<<(qint16 nValue);
+  CArchive& operator<<(quint32 nValue);
+  CArchive& operator<<(qint32 nValue);
+  CArchive& operator<<(double dValue); // 8 bytes, IEEE 754 little-endian
+  // The text as UTF-8 behind the shortest length prefix: one byte below 255 bytes, 0xFF and
+  // 16 bits up to 65533, else 0xFF 0xFFFF and 32 bits.
+  CArchive& operator<<(const QString& str);
+
+  CArchive& operator>>(quint8& nValue);
+  CArchive& operator>>(qint8& nValue);
+  CArchive& operator>>(quint16& nValue);
+  CArchive& operator>>(qint16& nValue);
+  CArchive& operator>>(quint32& nValue);
+  CArchive& operator>>(qint32& nValue);
+  CArchive& operator>>(double& dValue);
+  // Accepts every length prefix form, and the framework's wide-text marker (0xFF 0xFFFE) before
+  // UTF-16 characters. Bytes that are not valid UTF-8 are read as Windows-1252.
+  CArchive& operator>>(QString& str);
+
+  // A block of nBytes bytes as they are, no prefix.
+  void Write(const void* pBuffer, qint64 nBytes);
+  // Exactly nBytes bytes into pBuffer, or endOfFile.
+  void Read(void* pBuffer, qint64 nBytes);
+
+private:
+  void WriteRaw(const void* pBuffer, qint64 nBytes);
+  void ReadRaw(void* pBuffer, qint64 nBytes);
+  // nBytes bytes; fails with endOfFile before allocating when the device has fewer left.
+  QByteArray ReadBytes(qint64 nBytes);
+  void WriteStringLength(qint64 nLength);
+  // The length behind a text prefix, or -1 for the wide-text marker.
+  qint64 ReadStringLength();
+  void RequireStoring() const;
+  void RequireLoading() const;
+  [[noreturn]] void Fail(int nCause) const;
+
+  QIODevice* m_pDevice;
+  ArchiveMode m_nMode;
+  QString m_strFilePath;
+};
