@@ -39,7 +39,7 @@ public:
   void FreeAll();
 
   // The help file of module nIndex: the first existing "<pattern's directory>/<title>.html" over
-  // the patterns of the last Scan, else "<title>.html" relative to the current directory.
+  // the patterns of the last Scan, else "<title>.html" (relative to the current directory).
   // "" for an index out of range or past the MEAS_HELP_LEADERS leaders the Help menu serves.
   QString GetHelpFile(int nIndex) const;
 

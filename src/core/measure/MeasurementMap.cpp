@@ -1,0 +1,94 @@
+#include "measure/MeasurementMap.h"
+
+#include "CoreStrings.h"
+#include "doc/Archive.h"
+#include "doc/ArchiveException.h"
+#include "doc/Prompt.h"
+#include "measure/MeasLeaderRegistry.h"
+#include "measure/Measurement.h"
+
+#include <iterator>
+#include <memory>
+#include <utility>
+
+CMeasurementMap::~CMeasurementMap()
+{
+  RemoveAll();
+}
+
+CMeasurement* CMeasurementMap::Find(const QString& strName) const
+{
+  return m_map.value(strName, nullptr);
+}
+
+void CMeasurementMap::Add(CMeasurement* pMeasurement)
+{
+  CMeasurement*& pEntry = m_map[pMeasurement->m_strName];
+  // A replaced object would otherwise be lost: the map is its only owner.
+  if (pEntry != pMeasurement)
+    delete pEntry;
+  pEntry = pMeasurement;
+  m_bModified = true;
+}
+
+int CMeasurementMap::Remove(const QString& strName)
+{
+  return m_map.remove(strName) > 0 ? 0 : -1;
+}
+
+qsizetype CMeasurementMap::GetStartPosition() const
+{
+  return m_map.isEmpty() ? -1 : 0;
+}
+
+CMeasurement* CMeasurementMap::GetNext(qsizetype& nPosition) const
+{
+  if (nPosition < 0 || nPosition >= m_map.size()) {
+    nPosition = -1;
+    return nullptr;
+  }
+  CMeasurement* pMeasurement = *std::next(m_map.cbegin(), nPosition);
+  nPosition = nPosition + 1 < m_map.size() ? nPosition + 1 : -1;
+  return pMeasurement;
+}
+
+void CMeasurementMap::RemoveAll()
+{
+  // Taken out before destruction so that a destructor calling back finds a consistent map.
+  const QMap<QString, CMeasurement*> map = std::exchange(m_map, {});
+  for (CMeasurement* pMeasurement : map)
+    delete pMeasurement;
+  m_bModified = false;
+}
+
+void CMeasurementMap::Serialize(CArchive& ar, const CMeasLeaderRegistry& registry, CPrompt* pPrompt,
+                                const QString& strPath)
+{
+  if (ar.IsStoring()) {
+    ar << static_cast<quint32>(m_map.size());
+    for (CMeasurement* pMeasurement : std::as_const(m_map)) {
+      ar << pMeasurement->GetLeaderId();
+      pMeasurement->Serialize(ar);
+    }
+  } else {
+    quint32 nCount = 0;
+    ar >> nCount;
+    // The count is not trusted: each entry must read its own bytes, so a huge count ends in
+    // endOfFile instead of an allocation.
+    for (quint32 i = 0; i < nCount; ++i) {
+      quint16 nLeaderId = 0;
+      ar >> nLeaderId;
+      std::unique_ptr<CMeasurement> pMeasurement(registry.CreateInstance(nLeaderId));
+      if (!pMeasurement) {
+        if (pPrompt)
+          pPrompt->MessageBox(
+              CoreString(IDS_LEADER_UNKNOWN).replace(QLatin1String("%i"), QString::number(nLeaderId)),
+              PROMPT_ICON_STOP, PROMPT_BUTTONS_OK);
+        throw CArchiveException(CArchiveException::badClass, strPath);
+      }
+      pMeasurement->Serialize(ar);
+      Add(pMeasurement.release());
+    }
+  }
+  m_bModified = false;
+}
