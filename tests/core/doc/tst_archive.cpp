@@ -3,7 +3,9 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -20,7 +22,7 @@ protected:
   qint64 readData(char* pData, qint64 nMax) override
   {
     const qint64 nCount = qMin(nMax, static_cast<qint64>(m_bytes.size() - m_nPos));
-    memcpy(pData, m_bytes.constData() + m_nPos, static_cast<size_t>(nCount));
+    std::memcpy(pData, m_bytes.constData() + m_nPos, static_cast<size_t>(nCount));
     m_nPos += nCount;
     return nCount;
   }
