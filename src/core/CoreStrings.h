@@ -11,6 +11,13 @@ enum CoreStringId : int {
   IDS_ERROR_INIT_OUTPUT = 2005,     // "Error initializing output: "
   IDS_LEADER_NAME_UNKNOWN = 2006,   // "unknown"
   IDS_PRINTER_JOB_NAME = 2007,      // "Wevo output"
+  IDS_LINE_NOT_ONLINE = 117,        // "Error accessing communication line: not on-line."
+  IDS_ERROR_INIT_PORT_RETRY = 61447, // "Error initalizing serial port! Retry?"
+  IDS_OUTPUT_TYPE_FILE = 61456,     // "file"
+  IDS_OUTPUT_TYPE_DISPLAY = 61457,  // "display"
+  IDS_OUTPUT_TYPE_PRINTER = 61458,  // "printer"
+  IDS_OUTPUT_TYPE_SERIAL = 61459,   // "serial"
+  IDS_OUTPUT_TYPE_UNKNOWN = 61460,  // "unknown"
 };
 
 // The text of id; an empty text for an id the table does not hold.

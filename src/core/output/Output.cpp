@@ -1,0 +1,18 @@
+#include "output/Output.h"
+
+#include "doc/Archive.h"
+
+QString COutput::GetTarget() const
+{
+  return QString();
+}
+
+void COutput::Serialize(CArchive& ar)
+{
+  if (ar.IsStoring())
+    ar << m_strName;
+  else
+    ar >> m_strName;
+}
+
+COutput::~COutput() = default;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "output/Output.h"
+
+#include <memory>
+
+class CSerialPort;
+
+// Sends every block out of a second serial port, unchanged. The port is held between Open and Close.
+class CSerialOutput : public COutput
+{
+public:
+  CSerialOutput();
+  // Close().
+  ~CSerialOutput() override;
+
+  // The settings are edited by the desktop program's dialog on the fields and take effect at the next
+  // Open; 0.
+  int Configure() override;
+  // Closes first when open, then opens m_strPort exclusively with the output's speed and framing:
+  // 0, or -1 when the device is missing, held (also by the document's own line) or refuses the
+  // settings. Stop-bit code 1 (one and a half) is sent as two stop bits, which termios offers and
+  // any receiver expecting one and a half accepts.
+  int Open() override;
+  // Releases the port; 0.
+  int Close() override;
+  // Sends the block and returns once it has left the port: 0, or -1 when not open or on failure.
+  int Write(const char* pData, quint32 nLength) override;
+  // m_strPort.
+  QString GetTarget() const override;
+  OutputType GetType() const override { return OUTPUT_TYPE_SERIAL; }
+  // The name, data bits (8 bits), parity (8 bits), port name, baud rate (32 bits), stop-bit code
+  // (8 bits).
+  void Serialize(CArchive& ar) override;
+
+  bool IsOpen() const { return m_bOpen != 0; }
+
+  // "COMn" (the n-th serial port) or any device path.
+  QString m_strPort = QStringLiteral("COM1");
+  quint32 m_nBaudRate = 9600;
+  quint8 m_nParity = 0;   // 0 none, 1 odd, 2 even
+  quint8 m_nDataBits = 8; // 7 or 8
+  quint8 m_nStopBits = 0; // 0 one, 1 one and a half, 2 two
+
+private:
+  std::unique_ptr<CSerialPort> m_pPort;
+  // Set by a successful Open, cleared by Close.
+  qint32 m_bOpen = 0;
+};
