@@ -1,0 +1,151 @@
+#pragma once
+
+#include "line/LineRequest.h"
+#include "line/LineTransport.h"
+#include "line/ManualResetEvent.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CArchive;
+class CScale;
+class CWeightValue;
+class QObject;
+
+constexpr quint32 LINE_DEFAULT_REPLY_TIMEOUT_MS = 50;
+constexpr quint32 LINE_DEFAULT_EOL_DELAY_MS = 50;
+constexpr quint32 LINE_DEFAULT_RAW_REPLY_LIMIT_MS = 5000;
+constexpr quint32 LINE_DEFAULT_BAUD_RATE = 9600;
+constexpr int LINE_IDLE_STEP_MS = 30;
+constexpr int LINE_IDLE_END_MS = 1500;
+constexpr int LINE_FRAMED_TRIES = 10;
+constexpr int LINE_RAW_QUIET_POLLS = 11;
+
+// The connection to the indicators: one port with its settings and receive buffer, a queue of
+// requests and a worker thread that carries them out one at a time and posts each finished one to
+// the receiver as a CLineCompletionEvent.
+//
+// Threads: the settings, OpenPort, ClosePort, Serialize and the queue operations belong to the
+// user-interface thread. Send, the reads and the receive buffer belong to the worker while one
+// runs; without a worker (scale detection on a line of its own) the calling thread may use them.
+class CIndicatorLine
+{
+public:
+  // With no transport given the line drives a CSerialPort.
+  explicit CIndicatorLine(std::unique_ptr<CLineTransport> pTransport = nullptr);
+  CIndicatorLine(const CIndicatorLine&) = delete;
+  CIndicatorLine& operator=(const CIndicatorLine&) = delete;
+  // Goes off-line (waiting for the worker) and destroys the requests still queued.
+  virtual ~CIndicatorLine();
+
+  // Port. OpenPort closes first when on-line; false when the port is missing, held by another
+  // program or cannot be configured, and the line then stays off-line.
+  bool OpenPort();
+  // Goes off-line, waits until the worker has finished its exchange and ended, then closes the
+  // port. The request in flight is destroyed, not posted; the queue and the receive buffer stay.
+  void ClosePort();
+  bool IsOnline() const { return m_bOnline; }
+  // One request text out: white space trimmed from both ends, CR LF appended, RTS high only while
+  // it leaves. A failed write is not reported; the missing reply fails the request.
+  void Send(const QByteArray& strText);
+  // Writes nCount bytes and waits until they have left; false while off-line or on failure.
+  bool WritePort(const char* pData, qint64 nCount);
+  // Appends every byte the port holds to the receive buffer; the count appended, 0 while off-line
+  // or when the device failed.
+  qint64 ReadAvailable();
+  // Takes up to nMax bytes from the front of the receive buffer into pDest, reading the port first
+  // when fewer are buffered; the count taken, 0 while off-line.
+  qint64 ReadBuffered(char* pDest, qint64 nMax);
+
+  // Settings. A setter that changes a value while on-line reopens the port and returns OpenPort's
+  // result; otherwise (the same value, or off-line) it returns true.
+  QString GetPortName() const { return m_strPortName; }
+  bool SetPortName(const QString& strPortName); // compared with letter case
+  quint32 GetBaudRate() const { return m_nBaudRate; }
+  bool SetBaudRate(quint32 nBaudRate);
+  quint8 GetParity() const { return m_nParity; }
+  // Also sets the data bits: 8 for no parity (0), 7 for odd (1) or even (2).
+  bool SetParity(quint8 nParity);
+  quint8 GetDataBits() const { return m_nDataBits; }
+  quint32 GetReplyTimeout() const { return m_nReplyTimeout; }
+  bool SetReplyTimeout(quint32 nMs); // true, never reopens
+  quint32 GetEolDelay() const { return m_nEolDelay; }
+  bool SetEolDelay(quint32 nMs); // true, never reopens
+  // The budget of one raw read; 5000 ms unless changed, never stored.
+  quint32 GetRawReplyLimit() const { return m_nRawReplyLimit; }
+  void SetRawReplyLimit(quint32 nMs) { m_nRawReplyLimit = nMs; }
+  // The sleep of one poll: EOL delay / 10 + 1 ms.
+  quint32 GetPollStep() const { return m_nEolDelay / 10 + 1; }
+
+  // Stores or loads, in this order: EOL delay, on-line flag, reply timeout, data bits, port name,
+  // parity, baud rate. Loading sets the fields only: a stored on-line flag makes IsOnline true
+  // without opening the port, for the document to call OpenPort. Throws CArchiveException as
+  // CArchive does.
+  virtual void Serialize(CArchive& ar);
+
+  // Queue. Each returns EnsureWorker's result: true when a worker had to be started, false when
+  // one was running; the polls, listening and set-limits return false and queue nothing off-line.
+  // A command is queued also off-line and waits for the line to come on-line.
+  bool QueueCommand(int nAddress, const QString& strCommand);
+  // Also false without queuing when the over value's unit has no set-limits form.
+  bool QueueSetLimits(int nAddress, CScale* pScale, const CWeightValue& over, const CWeightValue& under,
+                      const CWeightValue& tare);
+  bool QueueStatusQuery(int nAddress, CScale* pScale);
+  bool QueueLimitsQuery(int nAddress, CScale* pScale);
+  bool QueuePrintoutQuery(int nAddress, CScale* pScale);
+  bool QueueListen();
+  // Destroys every waiting request; the one being carried out is left alone.
+  void ClearQueue();
+  // Count of requests waiting.
+  int GetQueueCount() const;
+  // The receiver of completion events; none drops finished requests.
+  void SetNotifyWnd(QObject* pReceiver) { m_pNotifyWnd = pReceiver; }
+  bool IsWorkerRunning() const { return !m_evWorkerStopped.IsSet(); }
+
+  // Exchanges, on the worker (or on a line without one).
+  // Prefix plus command of the request, stored in its m_strFrame as well.
+  QByteArray BuildFrame(CLineRequest& request) const;
+  // One line STX .. CR from the receive buffer: false after 10 polls without any CR, or when the
+  // buffer holds no STX (it is then left as it was).
+  bool ReadFramedReply(QByteArray& strReply);
+  // Everything that arrives until the line has been quiet for 10 polls (11 when nothing comes),
+  // bounded by the raw reply limit; empties the buffer. Always true.
+  bool ReadRawReply(QByteArray& strReply);
+
+private:
+  bool Enqueue(const CLineRequest& request, bool bUnique);
+  bool EnsureWorker();
+  void WorkerProc();
+  // Takes the head of the queue; null when it is empty, in which case the worker, once idle long
+  // enough, is marked as ending under the same lock so that no request is left behind.
+  std::unique_ptr<CLineRequest> TakeRequest(int nIdleMs, bool& bEnd);
+  void CarryOut(CLineRequest& request);
+  // Sleeps nMs, cut short when the line goes off-line.
+  void Sleep(quint32 nMs) const;
+  // Sleeps one poll step, then reads; the count read.
+  qint64 Poll();
+  bool ReopenIfOnline();
+
+  mutable std::mutex m_mutex; // guards m_queue and m_bWorkerActive
+  QByteArray m_strRxBuffer;
+  std::atomic<quint32> m_nReplyTimeout;
+  quint8 m_nDataBits;
+  QString m_strPortName;
+  quint8 m_nParity;
+  quint32 m_nBaudRate;
+  std::atomic<quint32> m_nRawReplyLimit;
+  std::atomic<QObject*> m_pNotifyWnd;
+  std::atomic<quint32> m_nEolDelay;
+  std::thread m_worker;
+  std::deque<CLineRequest> m_queue;
+  bool m_bWorkerActive; // a worker runs and has not decided to end
+  std::atomic<bool> m_bOnline;
+  CManualResetEvent m_evWorkerStopped;
+  CManualResetEvent m_evOffline; // wakes the worker's sleeps when the line goes off-line
+  std::unique_ptr<CLineTransport> m_pPort;
+};

@@ -1,0 +1,147 @@
+// The request queue and the worker thread of CIndicatorLine.
+#include "line/IndicatorLine.h"
+#include "line/LineCompletionEvent.h"
+#include "line/RequestText.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+bool CIndicatorLine::QueueCommand(int nAddress, const QString& strCommand)
+{
+  return Enqueue(CLineRequest(LINE_REQ_COMMAND, nAddress, strCommand.toLatin1(), false, nullptr), false);
+}
+
+bool CIndicatorLine::QueueSetLimits(int nAddress, CScale* pScale, const CWeightValue& over,
+                                    const CWeightValue& under, const CWeightValue& tare)
+{
+  if (!m_bOnline || !pScale)
+    return false;
+  const QByteArray strCommand = SetLimitsCommand(over, under, tare, pScale->m_nLimitDecimals);
+  if (strCommand.isEmpty())
+    return false;
+  return Enqueue(CLineRequest(LINE_REQ_SET_LIMITS, nAddress, strCommand, false, pScale), false);
+}
+
+bool CIndicatorLine::QueueStatusQuery(int nAddress, CScale* pScale)
+{
+  if (!m_bOnline)
+    return false;
+  return Enqueue(CLineRequest(LINE_REQ_STATUS, nAddress, "?S", true, pScale), true);
+}
+
+bool CIndicatorLine::QueueLimitsQuery(int nAddress, CScale* pScale)
+{
+  if (!m_bOnline)
+    return false;
+  return Enqueue(CLineRequest(LINE_REQ_LIMITS, nAddress, "?I", false, pScale), true);
+}
+
+bool CIndicatorLine::QueuePrintoutQuery(int nAddress, CScale* pScale)
+{
+  if (!m_bOnline)
+    return false;
+  return Enqueue(CLineRequest(LINE_REQ_PRINTOUT, nAddress, "Y", true, pScale), true);
+}
+
+bool CIndicatorLine::QueueListen()
+{
+  if (!m_bOnline)
+    return false;
+  return Enqueue(CLineRequest(LINE_REQ_LISTEN, 0, QByteArray(), false, nullptr), false);
+}
+
+bool CIndicatorLine::Enqueue(const CLineRequest& request, bool bUnique)
+{
+  {
+    std::lock_guard lock(m_mutex);
+    const bool bSuppress = bUnique && request.m_nType >= LINE_REQ_UNIQUE_FIRST &&
+                           request.m_nType <= LINE_REQ_UNIQUE_LAST &&
+                           std::find(m_queue.begin(), m_queue.end(), request) != m_queue.end();
+    if (!bSuppress)
+      m_queue.push_back(request);
+  }
+  return EnsureWorker();
+}
+
+void CIndicatorLine::ClearQueue()
+{
+  std::lock_guard lock(m_mutex);
+  m_queue.clear();
+}
+
+int CIndicatorLine::GetQueueCount() const
+{
+  std::lock_guard lock(m_mutex);
+  return static_cast<int>(m_queue.size());
+}
+
+bool CIndicatorLine::EnsureWorker()
+{
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_bWorkerActive)
+      return false;
+    m_bWorkerActive = true;
+  }
+  // The old worker has decided to end; joining it waits at most for its last few instructions.
+  if (m_worker.joinable())
+    m_worker.join();
+  m_evWorkerStopped.Reset();
+  m_worker = std::thread(&CIndicatorLine::WorkerProc, this);
+  return true;
+}
+
+std::unique_ptr<CLineRequest> CIndicatorLine::TakeRequest(int nIdleMs, bool& bEnd)
+{
+  std::lock_guard lock(m_mutex);
+  bEnd = false;
+  if (!m_queue.empty()) {
+    auto pRequest = std::make_unique<CLineRequest>(std::move(m_queue.front()));
+    m_queue.pop_front();
+    return pRequest;
+  }
+  if (nIdleMs >= LINE_IDLE_END_MS) {
+    m_bWorkerActive = false;
+    bEnd = true;
+  }
+  return nullptr;
+}
+
+void CIndicatorLine::WorkerProc()
+{
+  int nIdleMs = 0;
+  while (true) {
+    bool bEnd = false;
+    std::unique_ptr<CLineRequest> pRequest;
+    if (m_bOnline) {
+      pRequest = TakeRequest(nIdleMs, bEnd);
+    } else {
+      std::lock_guard lock(m_mutex);
+      m_bWorkerActive = false;
+      bEnd = true;
+    }
+    if (bEnd)
+      break;
+    if (!pRequest) {
+      Sleep(LINE_IDLE_STEP_MS);
+      nIdleMs += LINE_IDLE_STEP_MS;
+      continue;
+    }
+    nIdleMs = 0;
+    CarryOut(*pRequest);
+    QObject* pReceiver = m_pNotifyWnd;
+    if (m_bOnline && pReceiver)
+      QCoreApplication::postEvent(pReceiver, new CLineCompletionEvent(std::move(pRequest)));
+  }
+  m_evWorkerStopped.Set();
+}
+
+void CIndicatorLine::CarryOut(CLineRequest& request)
+{
+  if (!request.m_strCommand.isEmpty())
+    Send(BuildFrame(request));
+  Sleep(m_nReplyTimeout);
+  const bool bRead =
+      request.m_bRawReply ? ReadRawReply(request.m_strReply) : ReadFramedReply(request.m_strReply);
+  request.DecodeReply(bRead);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "line/PortSettings.h"
+
+#include <QtGlobal>
+
+// The byte stream the indicator protocol is spoken over. The serial port is one; a serial device
+// server over TCP or an in-memory loop would be another.
+class CLineTransport
+{
+public:
+  CLineTransport() = default;
+  CLineTransport(const CLineTransport&) = delete;
+  CLineTransport& operator=(const CLineTransport&) = delete;
+  virtual ~CLineTransport() = default;
+
+  // Opens and configures the device, closing it first when open. False when the device is missing,
+  // held by another program or refuses the settings; the transport is then closed.
+  virtual bool Open(const CPortSettings& settings) = 0;
+  // Closes the device; harmless when closed.
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Count of received bytes waiting to be read: 0 when none or closed, -1 when the device failed.
+  virtual qint64 BytesWaiting() = 0;
+  // Reads up to nMax waiting bytes without blocking; the count read, 0 when none or closed, -1 on
+  // failure.
+  virtual qint64 Read(char* pData, qint64 nMax) = 0;
+  // Writes every byte and returns once they have left; false when closed or on failure.
+  virtual bool Write(const char* pData, qint64 nCount) = 0;
+};

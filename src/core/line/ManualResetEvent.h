@@ -1,0 +1,27 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+// An event that stays signalled until it is reset, for threads that wait for another to finish.
+class CManualResetEvent
+{
+public:
+  explicit CManualResetEvent(bool bSignalled = false);
+  CManualResetEvent(const CManualResetEvent&) = delete;
+  CManualResetEvent& operator=(const CManualResetEvent&) = delete;
+
+  // Signals the event and wakes every waiter.
+  void Set();
+  void Reset();
+  bool IsSet() const;
+  // Returns once the event is signalled.
+  void Wait() const;
+  // True when the event is signalled within nMs milliseconds, false otherwise.
+  bool WaitFor(int nMs) const;
+
+private:
+  mutable std::mutex m_mutex;
+  mutable std::condition_variable m_cond;
+  bool m_bSignalled;
+};

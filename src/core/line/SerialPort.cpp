@@ -1,0 +1,367 @@
+#include "line/SerialPort.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <asm/termbits.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds PORT_RECONNECT_INTERVAL(1000);
+constexpr std::chrono::milliseconds PORT_TEMT_LIMIT(100);
+
+// Errors that say "this device cannot do that", as a pseudo-terminal answers modem-line and
+// RS-485 requests; they never make a send fail.
+bool IsUnsupported(int nError)
+{
+  return nError == ENOTTY || nError == EINVAL || nError == EOPNOTSUPP;
+}
+
+bool IsTransient(int nError)
+{
+  return nError == EAGAIN || nError == EWOULDBLOCK || nError == EINTR;
+}
+
+// The termios code of a standard speed, or 0 for one that needs BOTHER.
+speed_t StandardSpeed(quint32 nBaud)
+{
+  switch (nBaud) {
+  case 50:
+    return B50;
+  case 75:
+    return B75;
+  case 110:
+    return B110;
+  case 134:
+    return B134;
+  case 150:
+    return B150;
+  case 200:
+    return B200;
+  case 300:
+    return B300;
+  case 600:
+    return B600;
+  case 1200:
+    return B1200;
+  case 1800:
+    return B1800;
+  case 2400:
+    return B2400;
+  case 4800:
+    return B4800;
+  case 9600:
+    return B9600;
+  case 19200:
+    return B19200;
+  case 38400:
+    return B38400;
+  case 57600:
+    return B57600;
+  case 115200:
+    return B115200;
+  case 230400:
+    return B230400;
+  default:
+    return 0;
+  }
+}
+
+tcflag_t CharacterSize(quint8 nDataBits)
+{
+  switch (nDataBits) {
+  case 5:
+    return CS5;
+  case 6:
+    return CS6;
+  case 7:
+    return CS7;
+  default:
+    return CS8;
+  }
+}
+
+} // namespace
+
+CSerialPort::CSerialPort()
+    : m_fd(-1), m_bOpen(false), m_nDirection(DIRECTION_NONE), m_bRs485Changed(false),
+      m_bLsrSupported(false), m_rs485Saved{}
+{
+}
+
+CSerialPort::~CSerialPort()
+{
+  Close();
+}
+
+QString CSerialPort::DevicePath(const QString& strName)
+{
+  static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = comName.match(strName);
+  if (!match.hasMatch())
+    return strName;
+  return QStringLiteral("/dev/ttyS%1").arg(match.captured(1).toInt() - 1);
+}
+
+bool CSerialPort::Open(const CPortSettings& settings)
+{
+  Close();
+  m_settings = settings;
+  m_strPath = DevicePath(settings.m_strDevice);
+  m_trace.SetDevice(m_strPath);
+  if (!OpenDevice())
+    return false;
+  m_bOpen = true;
+  return true;
+}
+
+bool CSerialPort::OpenDevice()
+{
+  m_tLastAttempt = std::chrono::steady_clock::now();
+  // O_NOCTTY: the indicators' line must never become the program's controlling terminal.
+  // O_NONBLOCK: reads take only what has arrived, and a device without carrier still opens.
+  m_fd = ::open(QFile::encodeName(m_strPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (m_fd < 0) {
+    m_trace.Note(QStringLiteral("open failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+  }
+  // TIOCEXCL keeps other programs from opening the tty, but not one running as root; the advisory
+  // lock is what every well-behaved serial program checks, root or not.
+  if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    m_trace.Note(QStringLiteral("port is held by another program"));
+    ::close(m_fd);
+    m_fd = -1;
+    return false;
+  }
+  ::ioctl(m_fd, TIOCEXCL);
+  if (!Configure()) {
+    m_trace.Note(QStringLiteral("port refuses the settings"));
+    CloseDevice();
+    return false;
+  }
+  SetUpDirectionControl();
+  m_trace.Note(QStringLiteral("opened at %1 baud").arg(m_settings.m_nBaudRate));
+  return true;
+}
+
+bool CSerialPort::Configure()
+{
+  struct termios2 tio
+  {
+  };
+  if (::ioctl(m_fd, TCGETS2, &tio) != 0)
+    return false;
+  // Raw mode: no line editing, no echo, no signals, no translation of CR or LF in either
+  // direction, no software flow control; the protocol's control bytes must pass untouched.
+  tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  tio.c_oflag &= ~OPOST;
+  tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // CLOCAL: the bus has no carrier line to wait for. No hardware flow control: RTS is the
+  // transmitter enable of the RS-485 adapter, not a handshake.
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
+  tio.c_cflag |= CREAD | CLOCAL | CharacterSize(m_settings.m_nDataBits);
+  if (m_settings.m_nParity == 1)
+    tio.c_cflag |= PARENB | PARODD;
+  else if (m_settings.m_nParity == 2)
+    tio.c_cflag |= PARENB;
+  // termios knows one or two stop bits; two stands in for one and a half.
+  if (m_settings.m_nStopBits != 0)
+    tio.c_cflag |= CSTOPB;
+  // Speeds outside the standard table go through BOTHER, which modern drivers accept.
+  const speed_t nSpeed = StandardSpeed(m_settings.m_nBaudRate);
+  tio.c_cflag |= nSpeed != 0 ? nSpeed : BOTHER;
+  tio.c_ispeed = m_settings.m_nBaudRate;
+  tio.c_ospeed = m_settings.m_nBaudRate;
+  // VMIN 0 and VTIME 0: a read returns at once with what is there.
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (::ioctl(m_fd, TCSETS2, &tio) != 0)
+    return false;
+  // Whatever arrived before the port was ours belongs to nobody.
+  ::ioctl(m_fd, TCFLSH, TCIOFLUSH);
+  return true;
+}
+
+void CSerialPort::SetUpDirectionControl()
+{
+  m_nDirection = DIRECTION_NONE;
+  m_bRs485Changed = false;
+  m_bLsrSupported = false;
+  if (!m_settings.m_bDirectionControl)
+    return;
+  struct serial_rs485 rs485
+  {
+  };
+  if (::ioctl(m_fd, TIOCGRS485, &rs485) == 0) {
+    m_rs485Saved = rs485;
+    // RTS on while sending and off after it, with no extra delays: the reply timeout already
+    // gives the indicator its turnaround.
+    rs485.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    rs485.flags &= ~SER_RS485_RTS_AFTER_SEND;
+    rs485.delay_rts_before_send = 0;
+    rs485.delay_rts_after_send = 0;
+    if (::ioctl(m_fd, TIOCSRS485, &rs485) == 0) {
+      m_bRs485Changed = true;
+      m_nDirection = DIRECTION_KERNEL;
+      return;
+    }
+  }
+  // By hand: RTS rests low so the adapter listens; a device without modem lines has nothing to
+  // switch.
+  int nRts = TIOCM_RTS;
+  if (::ioctl(m_fd, TIOCMBIC, &nRts) != 0 && IsUnsupported(errno))
+    return;
+  m_nDirection = DIRECTION_MANUAL_RTS;
+  unsigned int nLsr = 0;
+  m_bLsrSupported = ::ioctl(m_fd, TIOCSERGETLSR, &nLsr) == 0;
+}
+
+void CSerialPort::Close()
+{
+  if (m_bOpen)
+    m_trace.Note(QStringLiteral("closed"));
+  CloseDevice();
+  m_bOpen = false;
+}
+
+void CSerialPort::CloseDevice()
+{
+  if (m_fd < 0)
+    return;
+  if (m_bRs485Changed)
+    ::ioctl(m_fd, TIOCSRS485, &m_rs485Saved);
+  m_bRs485Changed = false;
+  ::ioctl(m_fd, TIOCNXCL);
+  ::close(m_fd);
+  m_fd = -1;
+}
+
+void CSerialPort::LoseDevice(int nError)
+{
+  m_trace.Note(QStringLiteral("device lost: %1").arg(QString::fromLocal8Bit(std::strerror(nError))));
+  CloseDevice();
+}
+
+bool CSerialPort::EnsureDevice()
+{
+  if (!m_bOpen)
+    return false;
+  if (m_fd >= 0)
+    return true;
+  if (std::chrono::steady_clock::now() - m_tLastAttempt < PORT_RECONNECT_INTERVAL)
+    return false;
+  return OpenDevice();
+}
+
+qint64 CSerialPort::BytesWaiting()
+{
+  if (!m_bOpen)
+    return 0;
+  if (!EnsureDevice())
+    return -1;
+  int nCount = 0;
+  if (::ioctl(m_fd, FIONREAD, &nCount) != 0) {
+    LoseDevice(errno);
+    return -1;
+  }
+  return nCount;
+}
+
+qint64 CSerialPort::Read(char* pData, qint64 nMax)
+{
+  if (!m_bOpen || nMax <= 0)
+    return 0;
+  if (m_fd < 0)
+    return -1;
+  const ssize_t nRead = ::read(m_fd, pData, static_cast<size_t>(nMax));
+  if (nRead < 0) {
+    if (IsTransient(errno))
+      return 0;
+    LoseDevice(errno);
+    return -1;
+  }
+  m_trace.Bytes('<', pData, nRead);
+  return nRead;
+}
+
+bool CSerialPort::Write(const char* pData, qint64 nCount)
+{
+  if (!m_bOpen || !EnsureDevice())
+    return false;
+  const bool bManual = m_nDirection == DIRECTION_MANUAL_RTS;
+  if (bManual)
+    SetRts(true);
+  m_trace.Bytes('>', pData, nCount);
+  const bool bWritten = WriteAll(pData, nCount);
+  if (m_fd >= 0)
+    WaitTransmitterEmpty();
+  if (bManual && m_fd >= 0)
+    SetRts(false);
+  return bWritten;
+}
+
+bool CSerialPort::WriteAll(const char* pData, qint64 nCount)
+{
+  // The driver takes the bytes at line speed; allow ten times the time they need on the wire, and
+  // a second for a driver that is slow to start, before a stuck device counts as failed.
+  const qint64 nLimitMs = 1000 + nCount * 12 * 10 * 1000 / qMax<quint32>(m_settings.m_nBaudRate, 1);
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
+  qint64 nDone = 0;
+  while (nDone < nCount) {
+    const ssize_t nWritten = ::write(m_fd, pData + nDone, static_cast<size_t>(nCount - nDone));
+    if (nWritten > 0) {
+      nDone += nWritten;
+      continue;
+    }
+    if (nWritten < 0 && !IsTransient(errno)) {
+      LoseDevice(errno);
+      return false;
+    }
+    const auto nLeft =
+        std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - std::chrono::steady_clock::now())
+            .count();
+    if (nLeft <= 0)
+      return false;
+    struct pollfd pfd
+    {
+      m_fd, POLLOUT, 0
+    };
+    ::poll(&pfd, 1, static_cast<int>(nLeft));
+  }
+  return true;
+}
+
+void CSerialPort::WaitTransmitterEmpty()
+{
+  // TCSBRK with a non-zero argument is tcdrain: it returns once the driver's buffer is empty.
+  ::ioctl(m_fd, TCSBRK, 1);
+  if (!m_bLsrSupported)
+    return;
+  // The UART may still shift out its last character; RTS must stay up until it has.
+  const auto tEnd = std::chrono::steady_clock::now() + PORT_TEMT_LIMIT;
+  while (std::chrono::steady_clock::now() < tEnd) {
+    unsigned int nLsr = 0;
+    if (::ioctl(m_fd, TIOCSERGETLSR, &nLsr) != 0) {
+      m_bLsrSupported = false;
+      return;
+    }
+    if (nLsr & TIOCSER_TEMT)
+      return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+void CSerialPort::SetRts(bool bHigh)
+{
+  int nRts = TIOCM_RTS;
+  if (::ioctl(m_fd, bHigh ? TIOCMBIS : TIOCMBIC, &nRts) != 0 && IsUnsupported(errno))
+    m_nDirection = DIRECTION_NONE;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "line/LineTransport.h"
+#include "line/PortTrace.h"
+
+#include <QString>
+#include <chrono>
+#include <linux/serial.h>
+
+// A serial device on POSIX termios, opened exclusively, in raw mode, never blocking on reads.
+// With direction control, RTS is high only while a write leaves the port: the kernel's RS-485 mode
+// where the driver has it, else RTS raised and dropped by hand around the write. On a device that
+// has neither (a pseudo-terminal) writes go out all the same. A device that vanishes (EIO, ENXIO)
+// makes every operation fail at once; the port then tries to reopen it at most once a second.
+class CSerialPort : public CLineTransport
+{
+public:
+  enum DirectionMode {
+    DIRECTION_NONE,      // no direction control asked for, or none possible on this device
+    DIRECTION_KERNEL,    // the driver's RS-485 mode raises RTS while it sends
+    DIRECTION_MANUAL_RTS // RTS set and cleared by hand around each write
+  };
+
+  CSerialPort();
+  ~CSerialPort() override;
+
+  bool Open(const CPortSettings& settings) override;
+  void Close() override;
+  bool IsOpen() const override { return m_bOpen; }
+  qint64 BytesWaiting() override;
+  qint64 Read(char* pData, qint64 nMax) override;
+  bool Write(const char* pData, qint64 nCount) override;
+
+  // The device path for a port name: "COMn" in any letter case is /dev/ttyS<n-1>; any other name
+  // is taken as a path.
+  static QString DevicePath(const QString& strName);
+
+  // True while the device has vanished and has not been reopened.
+  bool HasFailed() const { return m_bOpen && m_fd < 0; }
+  DirectionMode GetDirectionMode() const { return m_nDirection; }
+  CPortTrace& Trace() { return m_trace; }
+
+private:
+  bool OpenDevice();
+  bool Configure();
+  void SetUpDirectionControl();
+  void CloseDevice();
+  // Called when the device reports an error that reading again cannot cure.
+  void LoseDevice(int nError);
+  // Reopens a vanished device when the last attempt lies far enough back; true when open.
+  bool EnsureDevice();
+  bool WriteAll(const char* pData, qint64 nCount);
+  void WaitTransmitterEmpty();
+  void SetRts(bool bHigh);
+
+  CPortSettings m_settings;
+  QString m_strPath;
+  int m_fd;
+  bool m_bOpen; // opened by the caller and not closed since, even while the device is lost
+  DirectionMode m_nDirection;
+  bool m_bRs485Changed;
+  bool m_bLsrSupported;
+  struct serial_rs485 m_rs485Saved;
+  std::chrono::steady_clock::time_point m_tLastAttempt;
+  CPortTrace m_trace;
+};
