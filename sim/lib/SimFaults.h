@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+// The faults of one indicator; all off by default. Probabilities are 0..1 per reply.
+class CSimFaults
+{
+public:
+  // Never answers anything.
+  bool m_bSilent = false;
+  // Leaves a reply out.
+  double m_dDropProbability = 0.0;
+  // Replaces one byte of a reply with a wrong one.
+  double m_dGarbleProbability = 0.0;
+  // Sends only a front part of a reply, without its end of line.
+  double m_dCutProbability = 0.0;
+  // Answers after this many milliseconds in place of the turnaround delay (0: off).
+  int m_nLateMs = 0;
+  // Sends m_unsolicitedLine by itself every this many milliseconds (0: off).
+  int m_nUnsolicitedMs = 0;
+  QByteArray m_unsolicitedLine = QByteArrayLiteral("\x02"
+                                                   "UNSOLICITED\r\n");
+};

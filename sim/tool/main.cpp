@@ -1,0 +1,148 @@
+// rv3100-sim: simulated RV-3100 indicators on a pseudo-terminal or a serial device, until
+// SIGINT or SIGTERM.
+
+#include "SimBus.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// Control bytes written as <SOH>, <STX>, <CR>, <LF> or <xx>, so a request fits on one line.
+QByteArray Printable(const QByteArray& bytes)
+{
+  static const char* const SIM_NAMES[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK",
+                                          "BEL", "BS",  "HT",  "LF",  "VT",  "FF",  "CR"};
+  QByteArray text;
+  for (char c : bytes) {
+    const auto nByte = static_cast<unsigned char>(c);
+    if (nByte < std::size(SIM_NAMES))
+      text += '<' + QByteArray(SIM_NAMES[nByte]) + '>';
+    else if (nByte < 0x20 || nByte >= 0x7F)
+      text += '<' + QByteArray::number(nByte, 16).rightJustified(2, '0') + '>';
+    else
+      text += c;
+  }
+  return text;
+}
+
+bool ParseAddresses(const QString& strList, std::vector<int>& addresses)
+{
+  for (const QString& strItem : strList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool bOk = false;
+    const int nAddress = strItem.trimmed().toInt(&bOk);
+    if (!bOk || nAddress < 1 || nAddress > 99)
+      return false;
+    addresses.push_back(nAddress);
+  }
+  return !addresses.empty();
+}
+
+int Fail(const QString& strMessage)
+{
+  std::fprintf(stderr, "rv3100-sim: %s\n", qPrintable(strMessage));
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("rv3100-sim"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Simulated RV-3100 weighing indicators on one serial line."));
+  parser.addHelpOption();
+  const QCommandLineOption ptyOption(QStringLiteral("pty"),
+                                     QStringLiteral("Create a pseudo-terminal (default)."));
+  const QCommandLineOption linkOption(QStringLiteral("link"),
+                                      QStringLiteral("Keep a symbolic link to the pty's slave at <path>."),
+                                      QStringLiteral("path"));
+  const QCommandLineOption deviceOption(
+      QStringLiteral("device"), QStringLiteral("Use the serial device <path>."), QStringLiteral("path"));
+  const QCommandLineOption scalesOption(QStringLiteral("scales"),
+                                        QStringLiteral("Bus addresses of the indicators, e.g. 1,5,12."),
+                                        QStringLiteral("list"), QStringLiteral("1"));
+  const QCommandLineOption paceOption(QStringLiteral("pace"),
+                                      QStringLiteral("Send replies at the line speed."));
+  const QCommandLineOption baudOption(QStringLiteral("baud"), QStringLiteral("Line speed (default 9600)."),
+                                      QStringLiteral("N"), QStringLiteral("9600"));
+  const QCommandLineOption parityOption(QStringLiteral("parity"),
+                                        QStringLiteral("none, odd or even (default none)."),
+                                        QStringLiteral("parity"), QStringLiteral("none"));
+  const QCommandLineOption turnaroundOption(QStringLiteral("turnaround"),
+                                            QStringLiteral("Pause before each reply in ms (default 2)."),
+                                            QStringLiteral("MS"), QStringLiteral("2"));
+  const QCommandLineOption scenarioOption(
+      QStringLiteral("scenario"), QStringLiteral("Run an endless weighing cycle on every indicator."));
+  const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
+                                         QStringLiteral("Print every request and its reply."));
+  parser.addOptions({ptyOption, linkOption, deviceOption, scalesOption, paceOption, baudOption, parityOption,
+                     turnaroundOption, scenarioOption, verboseOption});
+  parser.process(app);
+
+  std::vector<int> addresses;
+  if (!ParseAddresses(parser.value(scalesOption), addresses))
+    return Fail(QStringLiteral("--scales needs addresses 1 to 99, separated by commas"));
+  bool bOk = false;
+  const int nBaud = parser.value(baudOption).toInt(&bOk);
+  if (!bOk || nBaud <= 0)
+    return Fail(QStringLiteral("--baud needs a positive number"));
+  const QString strParity = parser.value(parityOption);
+  const char cParity = strParity == QLatin1String("odd")    ? 'O'
+                       : strParity == QLatin1String("even") ? 'E'
+                                                            : 'N';
+  if (cParity == 'N' && strParity != QLatin1String("none"))
+    return Fail(QStringLiteral("--parity is none, odd or even"));
+  const int nTurnaround = parser.value(turnaroundOption).toInt(&bOk);
+  if (!bOk || nTurnaround < 0)
+    return Fail(QStringLiteral("--turnaround needs a number of milliseconds"));
+  if (parser.isSet(deviceOption) && (parser.isSet(ptyOption) || parser.isSet(linkOption)))
+    return Fail(QStringLiteral("--device and --pty exclude each other"));
+
+  // The stopSignals are taken by sigwait below; blocked before the bus thread starts, which inherits it.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  CSimBus bus;
+  bus.SetTurnaround(nTurnaround);
+  bus.SetLineSpeed(nBaud, cParity);
+  bus.SetPacing(parser.isSet(paceOption));
+  for (int nAddress : addresses) {
+    bus.AddIndicator(nAddress);
+    if (parser.isSet(scenarioOption))
+      bus.SetScenario(nAddress, true);
+  }
+  if (parser.isSet(verboseOption)) {
+    const auto tStart = std::chrono::steady_clock::now();
+    bus.SetRequestObserver([tStart](const CSimRequest& request) {
+      const auto nMs =
+          std::chrono::duration_cast<std::chrono::milliseconds>(request.m_tArrival - tStart).count();
+      std::printf("%10lld ms  %s  ->  %s\n", static_cast<long long>(nMs),
+                  Printable(request.m_raw).constData(),
+                  request.m_bAnswered ? Printable(request.m_reply).constData() : "(no answer)");
+      std::fflush(stdout);
+    });
+  }
+  const bool bOpen = parser.isSet(deviceOption) ? bus.OpenDevice(parser.value(deviceOption), nBaud, cParity)
+                                                : bus.OpenPty(parser.value(linkOption));
+  if (!bOpen)
+    return Fail(parser.isSet(deviceOption) ? QStringLiteral("cannot open %1").arg(parser.value(deviceOption))
+                                           : QStringLiteral("cannot create a pseudo-terminal"));
+  std::printf("%s\n", qPrintable(bus.SlavePath()));
+  std::fflush(stdout);
+
+  int nSignal = 0;
+  sigwait(&stopSignals, &nSignal);
+  bus.Close();
+  return 0;
+}
