@@ -1,0 +1,53 @@
+#pragma once
+
+#include "line/LineTransport.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class CScaleTable;
+
+constexpr int DETECT_PORT_FAILED = -1;
+constexpr int DETECT_FIRST_ADDRESS = 1;
+constexpr int DETECT_LAST_ADDRESS = 99;
+constexpr qint64 DETECT_READ_MAX = 4999;
+
+// Finds the indicators on a line: asks every address 01..99 for its identity with "?V", on a line
+// object of its own opened with the given settings, and configures the record of every address
+// whose answer names the model. Runs on the calling thread; the document's line must be off-line.
+class CScaleDetection
+{
+public:
+  // Called before each address with the position 0..98 and "Devices detected: %i", and again
+  // with the new count after each indicator found.
+  using ProgressFn = std::function<void(int nPosition, const QString& strText)>;
+
+  CScaleDetection(const QString& strPortName, quint32 nBaudRate, quint8 nParity, quint32 nReplyTimeout,
+                  quint32 nEolDelay);
+
+  void SetProgress(ProgressFn fnProgress) { m_fnProgress = std::move(fnProgress); }
+  // The transport the scan opens; a CSerialPort unless set.
+  void SetTransport(std::unique_ptr<CLineTransport> pTransport) { m_pTransport = std::move(pTransport); }
+  // How long one address may keep sending before its answer counts as complete; 5000 ms.
+  void SetCollectLimit(quint32 nMs) { m_nCollectLimit = nMs; }
+
+  // Scans and updates table: an answering indicator gets flags 1, 2 and 8 and, when it has no
+  // name, "Scale n" after the running count n; a silent address loses those three flags; any
+  // other answer changes nothing. Returns the count of indicators found, or DETECT_PORT_FAILED
+  // with the table untouched when the port cannot be opened.
+  int Run(CScaleTable& table);
+
+private:
+  void Report(int nPosition, int nFound) const;
+
+  QString m_strPortName;
+  quint32 m_nBaudRate;
+  quint8 m_nParity;
+  quint32 m_nReplyTimeout;
+  quint32 m_nEolDelay;
+  quint32 m_nCollectLimit;
+  ProgressFn m_fnProgress;
+  std::unique_ptr<CLineTransport> m_pTransport;
+};
