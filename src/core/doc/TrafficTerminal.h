@@ -11,6 +11,7 @@ public:
   CTrafficTerminal& operator=(const CTrafficTerminal&) = delete;
   virtual ~CTrafficTerminal() = default;
 
-  // Appends text as it came from or went to the line; control characters are the terminal's to show.
+  // Appends one piece of raw traffic, one character per byte (Latin-1), as it went to or came from
+  // the line; the terminal changes it for showing (TerminalText) before appending.
   virtual void AppendTraffic(const QString& strText) = 0;
 };

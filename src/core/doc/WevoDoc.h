@@ -66,6 +66,8 @@ public:
   CMeasurementMap& GetMeasurements() { return *m_pMeasurements; }
   CMeasLeaderRegistry& GetLeaders() { return *m_pLeaders; }
   CMeasLeaderHost& GetHost() { return m_host; }
+  // The receiver of the line's completions while the document is open; null before and after.
+  CPollingTimerSink* GetSink() const { return m_pSink.get(); }
 
   // The record of nAddress, or null unless 1 <= nAddress <= 99.
   CScale* GetScale(int nAddress) const;
@@ -89,7 +91,7 @@ public:
 
   // Queues one polling round for nAddress ("Y", "?S", "?I"); nothing while closing or off-line.
   void PollScale(int nAddress);
-  // Queues a key command; the line's result, 0 when off-line or outside 1..99.
+  // Queues a key command while on-line: the line's result; 0 and nothing queued when off-line.
   int SendScaleCommand(int nAddress, const QString& strCommand);
   // Queues limits and tare for nAddress; the line's result, 0 when nAddress has no record.
   int SendLimits(int nAddress, const CWeightValue& over, const CWeightValue& under, const CWeightValue& tare);

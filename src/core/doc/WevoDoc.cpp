@@ -1,0 +1,365 @@
+#include "doc/WevoDoc.h"
+
+#include "CoreStrings.h"
+#include "doc/DocDialogs.h"
+#include "doc/PollingTimerSink.h"
+#include "doc/Prompt.h"
+#include "doc/ScaleTable.h"
+#include "doc/ScaleView.h"
+#include "doc/ScaleViewFactory.h"
+#include "doc/TrafficTerminal.h"
+#include "line/IndicatorLine.h"
+#include "line/LineRequest.h"
+#include "line/ReplyDecoder.h"
+#include "measure/MeasLeaderRegistry.h"
+#include "measure/Measurement.h"
+#include "measure/MeasurementMap.h"
+#include "output/Output.h"
+#include "output/OutputMap.h"
+
+CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
+    : QObject(pParent), m_host(this), m_pLine(std::make_unique<CIndicatorLine>()),
+      m_pOutputs(std::make_unique<COutputMap>()), m_pScales(std::make_unique<CScaleTable>()),
+      m_pMeasurements(std::make_unique<CMeasurementMap>()),
+      m_pLeaders(std::make_unique<CMeasLeaderRegistry>())
+{
+  m_pLeaders->Scan(&m_host, pluginPatterns);
+}
+
+CWevoDoc::~CWevoDoc()
+{
+  // A worker still running would post to a sink that is about to go.
+  OnCloseDocument();
+  // The objects live in the leader modules: gone before the modules are unloaded.
+  m_pMeasurements->RemoveAll();
+  m_pLeaders->FreeAll();
+}
+
+CScale* CWevoDoc::GetScale(int nAddress) const
+{
+  if (nAddress < DOC_FIRST_ADDRESS || nAddress > DOC_LAST_ADDRESS)
+    return nullptr;
+  return m_pScales->GetScale(nAddress);
+}
+
+QString CWevoDoc::GetScaleName(int nAddress) const
+{
+  const CScale* pScale = GetScale(nAddress);
+  return pScale ? pScale->m_strName : QString();
+}
+
+COutput* CWevoDoc::FindOutput(const QString& strName) const
+{
+  return m_pOutputs->Find(strName);
+}
+
+qsizetype CWevoDoc::GetFirstOutputPosition() const
+{
+  return m_pOutputs->GetStartPosition();
+}
+
+QString CWevoDoc::GetNextOutputName(qsizetype& nPosition) const
+{
+  QString strName;
+  m_pOutputs->GetNext(nPosition, &strName);
+  return strName;
+}
+
+int CWevoDoc::OpenOutputs()
+{
+  int nOpened = 0;
+  for (qsizetype nPosition = m_pOutputs->GetStartPosition(); nPosition >= 0;) {
+    QString strName;
+    COutput* pOutput = m_pOutputs->GetNext(nPosition, &strName);
+    if (pOutput->Open() >= 0)
+      ++nOpened;
+    else if (m_pPrompt)
+      m_pPrompt->MessageBox(CoreString(IDS_ERROR_INIT_OUTPUT) + strName, PROMPT_ICON_NONE, PROMPT_BUTTONS_OK);
+  }
+  return nOpened;
+}
+
+int CWevoDoc::CloseOutputs()
+{
+  int nClosed = 0;
+  for (qsizetype nPosition = m_pOutputs->GetStartPosition(); nPosition >= 0;) {
+    if (m_pOutputs->GetNext(nPosition)->Close() >= 0)
+      ++nClosed;
+  }
+  return nClosed;
+}
+
+int CWevoDoc::WriteOutput(const QString& strOutputName, const char* pData, quint32 nLength)
+{
+  COutput* pOutput = FindOutput(strOutputName);
+  return pOutput ? pOutput->Write(pData, nLength) : -1;
+}
+
+void CWevoDoc::PollScale(int nAddress)
+{
+  CScale* pScale = GetScale(nAddress);
+  if (m_bClosing || !pScale)
+    return;
+  m_pLine->QueuePrintoutQuery(nAddress, pScale);
+  m_pLine->QueueStatusQuery(nAddress, pScale);
+  m_pLine->QueueLimitsQuery(nAddress, pScale);
+}
+
+int CWevoDoc::SendScaleCommand(int nAddress, const QString& strCommand)
+{
+  if (!m_pLine->IsOnline())
+    return 0;
+  return m_pLine->QueueCommand(nAddress, strCommand);
+}
+
+int CWevoDoc::SendLimits(int nAddress, const CWeightValue& over, const CWeightValue& under,
+                         const CWeightValue& tare)
+{
+  CScale* pScale = GetScale(nAddress);
+  if (!pScale)
+    return 0;
+  return m_pLine->QueueSetLimits(nAddress, pScale, over, under, tare);
+}
+
+int CWevoDoc::SendDirectCommand(const QString& strText)
+{
+  if (!m_pLine->IsOnline()) {
+    if (m_pPrompt)
+      m_pPrompt->MessageBox(CoreString(IDS_LINE_NOT_ONLINE), PROMPT_ICON_STOP, PROMPT_BUTTONS_OK);
+    return 0;
+  }
+  qsizetype nStart = 0;
+  while (nStart < strText.size() && strText.at(nStart).isSpace())
+    ++nStart;
+  while (nStart < strText.size() && strText.at(nStart) == QChar(27))
+    ++nStart;
+  qsizetype nEnd = strText.size();
+  while (nEnd > nStart && strText.at(nEnd - 1).isSpace())
+    --nEnd;
+  if (nEnd > nStart)
+    m_strDirectCommand = strText.mid(nStart, nEnd - nStart);
+  if (!m_pDialogs || !m_pDialogs->RunDirectCommand(m_strDirectCommand, m_nDirectAddress))
+    return 0;
+  m_pLine->QueueCommand(m_nDirectAddress, m_strDirectCommand);
+  return 1;
+}
+
+void CWevoDoc::FeedReading(int nAddress, const CWeightValue& gross, const CWeightValue& tare,
+                           const CWeightValue& net)
+{
+  CReadingExtra extra;
+  for (qsizetype nPosition = m_pMeasurements->GetStartPosition(); nPosition >= 0;) {
+    CMeasurement* pMeasurement = m_pMeasurements->GetNext(nPosition);
+    pMeasurement->OnReading(nAddress, GetScaleName(nAddress), gross, net, tare, &extra);
+  }
+}
+
+void CWevoDoc::OnTimer(int nTimerId)
+{
+  if (nTimerId == DOC_TIMER_LISTEN)
+    m_pLine->QueueListen();
+}
+
+void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pRequest)
+{
+  if (m_bClosing || !pRequest)
+    return;
+  switch (nId) {
+  case DOC_NOTIFY_BASE + LINE_REQ_COMMAND:
+    if (m_pTerminal) {
+      m_pTerminal->AppendTraffic(pRequest->m_strFrame + QStringLiteral("\r\n"));
+      m_pTerminal->AppendTraffic(QString::fromLatin1(pRequest->m_strReply));
+    }
+    break;
+  case DOC_NOTIFY_BASE + LINE_REQ_STATUS:
+  case DOC_NOTIFY_BASE + LINE_REQ_LIMITS:
+    pRequest->ApplyToScale();
+    UpdateAllViews(pRequest->m_nType, pRequest.get());
+    break;
+  case DOC_NOTIFY_BASE + LINE_REQ_PRINTOUT:
+    for (const CPrintoutRecord& record : DecodePrintout(pRequest->m_strReply)) {
+      FeedReading(pRequest->m_nAddress, record.m_gross, record.m_tare, record.m_net);
+      // A leader may have closed the document from inside OnReading.
+      if (m_bClosing)
+        break;
+    }
+    break;
+  case DOC_NOTIFY_BASE + LINE_REQ_LISTEN:
+    if (m_pTerminal)
+      m_pTerminal->AppendTraffic(QString::fromLatin1(pRequest->m_strReply));
+    break;
+  default:
+    break;
+  }
+}
+
+int CWevoDoc::ShowScaleDisplay(int nAddress, bool bShow)
+{
+  CScale* pScale = GetScale(nAddress);
+  if (!pScale)
+    return 0;
+  if (pScale->m_pView)
+    pScale->m_pView->ShowFrame(bShow);
+  if (bShow)
+    pScale->m_nFlags |= SCALE_SHOW_DISPLAY;
+  else
+    pScale->m_nFlags &= ~SCALE_SHOW_DISPLAY;
+  return 1;
+}
+
+int CWevoDoc::CreateScaleView(int nAddress)
+{
+  CScale* pScale = GetScale(nAddress);
+  if (!pScale || !m_pViewFactory)
+    return 0;
+  std::unique_ptr<CScaleView> pView(m_pViewFactory->CreateScaleView(this));
+  pScale->m_pView = nullptr;
+  m_views[nAddress - 1].reset();
+  if (!pView)
+    return 0;
+  pView->SetScaleAddress(nAddress);
+  pScale->m_pView = pView.get();
+  if (!pScale->m_ptFrame.isNull())
+    pView->MoveFrame(pScale->m_ptFrame);
+  m_views[nAddress - 1] = std::move(pView);
+  return 1;
+}
+
+void CWevoDoc::CloseScaleView(int nAddress)
+{
+  CScale* pScale = GetScale(nAddress);
+  if (!pScale)
+    return;
+  UpdateAllViews(DOC_HINT_CLOSE_VIEW, &nAddress);
+  pScale->m_pView = nullptr;
+  m_views[nAddress - 1].reset();
+}
+
+void CWevoDoc::SyncScaleViews()
+{
+  for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
+    CScale* pScale = GetScale(nAddress);
+    if (pScale->m_nFlags & SCALE_CONFIGURED) {
+      if (!pScale->m_pView && !CreateScaleView(nAddress))
+        continue;
+      const bool bShow = pScale->m_nFlags & SCALE_SHOW_DISPLAY;
+      pScale->m_pView->ShowFrame(bShow);
+      if (bShow)
+        pScale->m_pView->UpdateFrameTitle();
+    } else if (pScale->m_pView) {
+      CloseScaleView(nAddress);
+    }
+  }
+}
+
+void CWevoDoc::SetViewsOnline(bool bOnline)
+{
+  for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
+    CScale* pScale = GetScale(nAddress);
+    if ((pScale->m_nFlags & SCALE_CONFIGURED) && pScale->m_pView)
+      pScale->m_pView->SetOnline(bOnline);
+  }
+}
+
+void CWevoDoc::UpdateAllViews(int nHint, const void* pObject)
+{
+  for (const auto& pView : m_views) {
+    if (pView)
+      pView->OnUpdate(nHint, pObject);
+  }
+}
+
+void CWevoDoc::StartDocumentTimer()
+{
+  m_pSink = std::make_unique<CPollingTimerSink>(this);
+  m_pSink->StartTimer(DOC_TIMER_LISTEN, DOC_TIMER_LISTEN_MS);
+  m_nTimerId = DOC_TIMER_LISTEN;
+  m_pLine->SetNotifyWnd(m_pSink.get());
+}
+
+int CWevoDoc::OnSettings()
+{
+  if (!m_pDialogs)
+    return DOC_SETTINGS_CANCELLED;
+  CSerialPageValues values;
+  values.m_strPortName = m_pLine->GetPortName();
+  values.m_nBaudRate = m_pLine->GetBaudRate();
+  values.m_nParity = m_pLine->GetParity();
+  values.m_nReplyTimeout = m_pLine->GetReplyTimeout();
+  values.m_nEolDelay = m_pLine->GetEolDelay();
+  values.m_bGoOnline = m_pLine->IsOnline();
+  const bool bWasOnline = m_pLine->IsOnline();
+
+  SetViewsOnline(false);
+  CloseOutputs();
+  m_pLine->ClosePort();
+
+  bool bAccepted = m_pDialogs->RunSettingsSheet(this, values);
+  while (bAccepted) {
+    m_pLine->SetPortName(values.m_strPortName);
+    m_pLine->SetBaudRate(values.m_nBaudRate);
+    m_pLine->SetParity(values.m_nParity);
+    m_pLine->SetReplyTimeout(values.m_nReplyTimeout);
+    m_pLine->SetEolDelay(values.m_nEolDelay);
+    if (!values.m_bGoOnline || m_pLine->OpenPort())
+      break;
+    const int nAnswer = m_pPrompt ? m_pPrompt->MessageBox(CoreString(IDS_ERROR_INIT_PORT_RETRY),
+                                                          PROMPT_ICON_STOP, PROMPT_BUTTONS_YES_NO)
+                                  : PROMPT_ANSWER_NO;
+    if (nAnswer != PROMPT_ANSWER_YES)
+      break;
+    bAccepted = m_pDialogs->RunSettingsSheet(this, values);
+  }
+
+  if (!bAccepted) {
+    if (bWasOnline) {
+      m_pLine->OpenPort();
+      SetViewsOnline(true);
+    }
+    OpenOutputs();
+    return DOC_SETTINGS_CANCELLED;
+  }
+  SyncScaleViews();
+  if (m_pLine->IsOnline()) {
+    SetViewsOnline(true);
+    OpenOutputs();
+  }
+  m_pLine->ClearQueue();
+  if (m_pScales->IsModified() || m_pOutputs->IsModified() || m_pMeasurements->IsModified())
+    SetModifiedFlag(true);
+  return DOC_SETTINGS_ACCEPTED;
+}
+
+bool CWevoDoc::OnNewDocument()
+{
+  m_nTimerId = 0;
+  StartDocumentTimer();
+  return OnSettings() == DOC_SETTINGS_ACCEPTED;
+}
+
+void CWevoDoc::OnCloseDocument()
+{
+  m_bClosing = true;
+  if (m_nTimerId != 0) {
+    m_pSink->KillTimer();
+    m_nTimerId = 0;
+  }
+  m_pLine->ClosePort();
+  if (m_pSink) {
+    m_pSink->DrainNotifications();
+    m_pLine->SetNotifyWnd(nullptr);
+    m_pSink.reset();
+  }
+  for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
+    GetScale(nAddress)->m_pView = nullptr;
+    m_views[nAddress - 1].reset();
+  }
+}
+
+void CWevoDoc::SetModifiedFlag(bool bModified)
+{
+  if (m_bModified == bModified)
+    return;
+  m_bModified = bModified;
+  emit ModifiedChanged(bModified);
+}

@@ -1,0 +1,90 @@
+// The document file: storing and loading the whole set-up through CArchive.
+#include "doc/Archive.h"
+#include "doc/ArchiveException.h"
+#include "doc/PollingTimerSink.h"
+#include "doc/ScaleTable.h"
+#include "doc/ScaleView.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+#include "measure/MeasurementMap.h"
+#include "output/OutputMap.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+void CWevoDoc::StoreDisplayPositions()
+{
+  for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
+    CScale* pScale = GetScale(nAddress);
+    if (pScale->m_pView)
+      pScale->m_ptFrame = pScale->m_pView->GetFramePosition();
+  }
+}
+
+void CWevoDoc::Serialize(CArchive& ar)
+{
+  const QString strSignature = QString::fromLatin1(DOC_SIGNATURE);
+  if (ar.IsStoring()) {
+    StoreDisplayPositions();
+    ar << strSignature;
+  } else {
+    QString strRead;
+    ar >> strRead;
+    if (strRead != strSignature)
+      throw CArchiveException(CArchiveException::badSchema, ar.GetFilePath());
+  }
+  m_pLine->Serialize(ar);
+  m_pScales->SerializeAll(ar);
+  m_pOutputs->Serialize(ar);
+  m_pMeasurements->Serialize(ar, *m_pLeaders, m_pPrompt, ar.GetFilePath());
+}
+
+bool CWevoDoc::OnOpenDocument(const QString& strPath)
+{
+  m_nLoadError = 0;
+  QFile file(strPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_nLoadError = DOC_LOAD_ERROR_FILE;
+    m_bClosing = true;
+    return false;
+  }
+  try {
+    CArchive ar(&file, ARCHIVE_LOAD, strPath);
+    Serialize(ar);
+  } catch (const CArchiveException& e) {
+    m_nLoadError = e.m_cause;
+    m_bClosing = true;
+    return false;
+  }
+  m_strPathName = strPath;
+  SetModifiedFlag(false);
+
+  StartDocumentTimer();
+  if (m_pLine->IsOnline())
+    m_pLine->OpenPort();
+  SyncScaleViews();
+  if (m_pLine->IsOnline()) {
+    SetViewsOnline(true);
+    OpenOutputs();
+  }
+  return true;
+}
+
+bool CWevoDoc::OnSaveDocument(const QString& strPath)
+{
+  QSaveFile file(strPath);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  try {
+    CArchive ar(&file, ARCHIVE_STORE, strPath);
+    Serialize(ar);
+  } catch (const CArchiveException&) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit())
+    return false;
+  m_strPathName = strPath;
+  SetModifiedFlag(false);
+  return true;
+}
