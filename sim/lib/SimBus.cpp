@@ -3,6 +3,9 @@
 #include "SimBusPrivate.h"
 #include "SimCodec.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 bool ValidAddress(int nAddress)
@@ -202,7 +205,7 @@ bool CSimBus::QueuePrintout(int nAddress)
 bool CSimBus::ForceDisplay(int nAddress, const QByteArray& hexPattern)
 {
   const bool bHex =
-      std::all_of(hexPattern.cbegin(), hexPattern.cend(), [](char c) { return std::isxdigit(c); });
+      std::all_of(hexPattern.cbegin(), hexPattern.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
   if (!(hexPattern.isEmpty() || (hexPattern.size() == 12 && bHex)))
     return false;
   return m_pImpl->With(nAddress, [&](CSimIndicator& indicator, auto) { indicator.ForceDisplay(hexPattern); });

@@ -47,8 +47,8 @@ public:
   void HangUp(int nDownMs);
 
   // Line timing. The turnaround (default 2 ms) is the pause between the end of a request and the
-  // first byte of its reply. Pacing sends each byte after 10 bit times (11 with parity) at the
-  // given speed (default 9600 baud, no parity); it is off by default.
+  // first byte of its reply. Pacing lets each byte out only after 10 bit times (11 with parity
+  // 'O' or 'E') at the line speed (default 9600 baud, 'N'); it is off by default.
   void SetTurnaround(int nMs);
   void SetLineSpeed(int nBaud, char cParity);
   void SetPacing(bool bOn);
@@ -105,14 +105,16 @@ public:
   // printed, emptied) with timings of its own. nSpeed > 1 runs it faster (for tests).
   bool SetScenario(int nAddress, bool bOn, double dSpeed = 1.0);
 
-  // Request log: every line received, with its time of arrival, in order.
+  // Request log: every line received (up to its LF), with its time of arrival, in order. Indices
+  // count from the last ClearRequests; the log keeps the latest 65536 lines.
   std::vector<CSimRequest> Requests() const;
   int RequestCount() const;
-  // Waits until request nIndex (0-based) has been received and, when it is answered, its reply
-  // sent; nullopt after nTimeoutMs without it.
+  // Waits until request nIndex (0-based) has been received and its reply, if any, has been sent
+  // completely; nullopt after nTimeoutMs without it.
   std::optional<CSimRequest> WaitForRequest(int nIndex, int nTimeoutMs) const;
   void ClearRequests();
-  // Optional observer called on the bus thread for each request as it is logged (for -v).
+  // Called on the bus thread, with the bus locked, for each request as it is logged; it must not
+  // call back into the bus.
   void SetRequestObserver(std::function<void(const CSimRequest&)> fnObserver);
 
 private:
