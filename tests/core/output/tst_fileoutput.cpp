@@ -1,0 +1,197 @@
+#include "output/FileOutput.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// A file output that runs an action in one of its pauses between attempts, to change the world
+// while a write is still trying. The pause itself is the real one.
+class CObservedFileOutput : public CFileOutput
+{
+public:
+  int m_nPauses = 0;
+  int m_nActAtPause = 0;
+  std::function<void()> m_action;
+
+protected:
+  void WaitBeforeRetry() override
+  {
+    if (++m_nPauses == m_nActAtPause && m_action)
+      m_action();
+    CFileOutput::WaitBeforeRetry();
+  }
+};
+
+QByteArray ReadAll(const QString& strPath)
+{
+  QFile file(strPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Holds an exclusive lock on a file the way a second writer of this machine would.
+class CLockHolder
+{
+public:
+  explicit CLockHolder(const QString& strPath)
+      : m_nFd(::open(QFile::encodeName(strPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+  {
+  }
+  ~CLockHolder() { ::close(m_nFd); }
+  bool Lock() { return ::flock(m_nFd, LOCK_EX | LOCK_NB) == 0; }
+  void Unlock() { ::flock(m_nFd, LOCK_UN); }
+
+private:
+  int m_nFd;
+};
+
+int Write(CFileOutput& output, const QByteArray& bytes)
+{
+  return output.Write(bytes.constData(), static_cast<quint32>(bytes.size()));
+}
+
+} // namespace
+
+class TestFileOutput : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init() { QVERIFY(m_dir.isValid()); }
+
+  void writesAppendExactlyTheBytes()
+  {
+    CFileOutput output;
+    output.m_strFileName = m_dir.filePath(QStringLiteral("append.log"));
+    QCOMPARE(output.Open(), 0);
+    QCOMPARE(Write(output, "A"), 0);
+    QCOMPARE(Write(output, QByteArray("B\r\n\0\xff", 5)), 0);
+    QCOMPARE(ReadAll(output.m_strFileName), QByteArray("AB\r\n\0\xff", 6));
+    // Writes go on after Close as before: the file is opened for each write anyway.
+    QCOMPARE(output.Close(), 0);
+    QCOMPARE(Write(output, "C"), 0);
+    QCOMPARE(ReadAll(output.m_strFileName), QByteArray("AB\r\n\0\xff"
+                                                       "C",
+                                                       7));
+  }
+  void existingContentIsKept()
+  {
+    const QString strPath = m_dir.filePath(QStringLiteral("kept.log"));
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old\n");
+    file.close();
+    CFileOutput output;
+    output.m_strFileName = strPath;
+    QCOMPARE(Write(output, "new\n"), 0);
+    QCOMPARE(ReadAll(strPath), QByteArray("old\nnew\n"));
+  }
+  void zeroBytesCreateTheFile()
+  {
+    CFileOutput output;
+    output.m_strFileName = m_dir.filePath(QStringLiteral("empty.log"));
+    QCOMPARE(output.Write(nullptr, 0), 0);
+    QVERIFY(QFile::exists(output.m_strFileName));
+    QCOMPARE(QFileInfo(output.m_strFileName).size(), 0);
+  }
+  void clearFileEmptiesAndLaterWritesStartAtTheBeginning()
+  {
+    CFileOutput output;
+    output.m_strFileName = m_dir.filePath(QStringLiteral("clear.log"));
+    QCOMPARE(Write(output, "first line\r\n"), 0);
+    QVERIFY(CFileOutput::ClearFile(output.m_strFileName));
+    QCOMPARE(QFileInfo(output.m_strFileName).size(), 0);
+    QCOMPARE(Write(output, "x"), 0);
+    QCOMPARE(ReadAll(output.m_strFileName), QByteArray("x"));
+    QVERIFY(!CFileOutput::ClearFile(m_dir.filePath(QStringLiteral("no/such/dir.log"))));
+  }
+  void ensureFileCreatesWithoutTruncating()
+  {
+    const QString strPath = m_dir.filePath(QStringLiteral("ensure.log"));
+    QVERIFY(CFileOutput::EnsureFile(strPath));
+    QCOMPARE(QFileInfo(strPath).size(), 0);
+    CFileOutput output;
+    output.m_strFileName = strPath;
+    QCOMPARE(Write(output, "data"), 0);
+    QVERIFY(CFileOutput::EnsureFile(strPath));
+    QCOMPARE(ReadAll(strPath), QByteArray("data"));
+    QVERIFY(!CFileOutput::EnsureFile(QString()));
+  }
+
+  // Each case is tried FILE_OUTPUT_ATTEMPTS times with the real pause, so it takes about 3 s.
+  void unwritableFileFailsAfterEveryAttempt_data()
+  {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory in its place") << "directory";
+    QTest::newRow("empty name") << "empty";
+    QTest::newRow("locked by another writer") << "locked";
+    QTest::newRow("no permission") << "readonly";
+  }
+  void unwritableFileFailsAfterEveryAttempt()
+  {
+    QFETCH(QString, kind);
+    CObservedFileOutput output;
+    std::unique_ptr<CLockHolder> pLock;
+    if (kind == QLatin1String("directory")) {
+      output.m_strFileName = m_dir.filePath(QStringLiteral("isadir.log"));
+      QVERIFY(QDir().mkpath(output.m_strFileName));
+    } else if (kind == QLatin1String("locked")) {
+      output.m_strFileName = m_dir.filePath(QStringLiteral("locked.log"));
+      pLock = std::make_unique<CLockHolder>(output.m_strFileName);
+      QVERIFY(pLock->Lock());
+    } else if (kind == QLatin1String("readonly")) {
+      if (::geteuid() == 0)
+        QSKIP("file permissions do not bind root");
+      output.m_strFileName = m_dir.filePath(QStringLiteral("readonly.log"));
+      QVERIFY(CFileOutput::EnsureFile(output.m_strFileName));
+      QVERIFY(QFile::setPermissions(output.m_strFileName, QFileDevice::ReadOwner));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Write(output, "lost"), -1);
+    QCOMPARE(output.m_nPauses, FILE_OUTPUT_ATTEMPTS);
+    // A lower bound only: the pauses really happen, however slow the machine is.
+    QVERIFY(timer.elapsed() >= (FILE_OUTPUT_ATTEMPTS - 1) * FILE_OUTPUT_RETRY_MS);
+    if (kind == QLatin1String("locked"))
+      QCOMPARE(QFileInfo(output.m_strFileName).size(), 0);
+  }
+  void aLaterAttemptSucceedsOnceTheObstacleIsGone_data()
+  {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory appears") << "directory";
+    QTest::newRow("lock released") << "locked";
+  }
+  void aLaterAttemptSucceedsOnceTheObstacleIsGone()
+  {
+    QFETCH(QString, kind);
+    CObservedFileOutput output;
+    std::unique_ptr<CLockHolder> pLock;
+    output.m_nActAtPause = 3;
+    if (kind == QLatin1String("directory")) {
+      const QString strDir = m_dir.filePath(QStringLiteral("late"));
+      output.m_strFileName = strDir + QStringLiteral("/appears.log");
+      output.m_action = [strDir] { QDir().mkpath(strDir); };
+    } else {
+      output.m_strFileName = m_dir.filePath(QStringLiteral("released.log"));
+      pLock = std::make_unique<CLockHolder>(output.m_strFileName);
+      QVERIFY(pLock->Lock());
+      output.m_action = [pHeld = pLock.get()] { pHeld->Unlock(); };
+    }
+    QCOMPARE(Write(output, "late"), 0);
+    QCOMPARE(output.m_nPauses, 3);
+    QCOMPARE(ReadAll(output.m_strFileName), QByteArray("late"));
+  }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestFileOutput)
+#include "tst_fileoutput.moc"
