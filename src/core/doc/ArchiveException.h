@@ -21,7 +21,7 @@ public:
 
   explicit CArchiveException(int nCause = none, QString strFileName = QString());
 
-  // A short English description of the cause, for logs; never null.
+  // A short English text naming the cause, for logs; never null.
   const char* what() const noexcept override;
 
   int m_cause;
