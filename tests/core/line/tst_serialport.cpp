@@ -1,0 +1,258 @@
+#include "PtyPeer.h"
+#include "SimBus.h"
+#include "line/PortTrace.h"
+#include "line/SerialPort.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <asm/termbits.h>
+#include <optional>
+#include <sys/ioctl.h>
+
+class TestSerialPort : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void devicePath_data();
+  void devicePath();
+  void openFails_data();
+  void openFails();
+  void heldPortOpensOnceReleased();
+  void configuresTheLine_data();
+  void configuresTheLine();
+  void configuresParityOnRealPort_data();
+  void configuresParityOnRealPort();
+  void bytesPassUnchanged();
+  void directionControlOnPtyStillSends();
+  void vanishedDeviceFailsEveryOperation();
+  void reopensDeviceThatComesBack();
+  void traceLine();
+
+private:
+  static CPortSettings Settings(const QString& strDevice)
+  {
+    CPortSettings settings;
+    settings.m_strDevice = strDevice;
+    return settings;
+  }
+
+  // What a second descriptor on the same tty sees of the settings.
+  static std::optional<struct termios2> TtySettings(const QString& strPath)
+  {
+    const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+      return std::nullopt;
+    struct termios2 tio
+    {
+    };
+    const int nResult = ::ioctl(fd, TCGETS2, &tio);
+    ::close(fd);
+    return nResult == 0 ? std::optional(tio) : std::nullopt;
+  }
+};
+
+void TestSerialPort::devicePath_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("path");
+  QTest::newRow("COM1") << "COM1"
+                        << "/dev/ttyS0";
+  QTest::newRow("lower case") << "com2"
+                              << "/dev/ttyS1";
+  QTest::newRow("two digits") << "COM10"
+                              << "/dev/ttyS9";
+  QTest::newRow("COM0 is a path") << "COM0"
+                                  << "COM0";
+  QTest::newRow("COM with letters is a path") << "COMX"
+                                              << "COMX";
+  QTest::newRow("device path") << "/dev/ttyUSB0"
+                               << "/dev/ttyUSB0";
+}
+
+void TestSerialPort::devicePath()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, path);
+  QCOMPARE(CSerialPort::DevicePath(name), path);
+}
+
+void TestSerialPort::openFails_data()
+{
+  QTest::addColumn<QString>("device");
+  QTest::newRow("missing") << "/dev/wevo-no-such-port";
+  QTest::newRow("not a tty") << "/dev/null";
+}
+
+void TestSerialPort::openFails()
+{
+  QFETCH(QString, device);
+  CSerialPort port;
+  QVERIFY(!port.Open(Settings(device)));
+  QVERIFY(!port.IsOpen());
+  QCOMPARE(port.BytesWaiting(), 0);
+  QVERIFY(!port.Write("x", 1));
+}
+
+void TestSerialPort::heldPortOpensOnceReleased()
+{
+  CPtyPeer peer;
+  QVERIFY(peer.IsOpen());
+  CSerialPort first;
+  CSerialPort second;
+  QVERIFY(first.Open(Settings(peer.SlavePath())));
+  QVERIFY(!second.Open(Settings(peer.SlavePath())));
+  QVERIFY(!second.IsOpen());
+  first.Close();
+  QVERIFY(second.Open(Settings(peer.SlavePath())));
+}
+
+void TestSerialPort::configuresTheLine_data()
+{
+  QTest::addColumn<quint32>("baud");
+  QTest::addColumn<quint8>("stopBits");
+  QTest::newRow("9600, one stop bit") << 9600u << quint8(0);
+  QTest::newRow("19200, two stop bits") << 19200u << quint8(2);
+  QTest::newRow("non-standard 14400, one and a half") << 14400u << quint8(1);
+}
+
+void TestSerialPort::configuresTheLine()
+{
+  QFETCH(quint32, baud);
+  QFETCH(quint8, stopBits);
+  CPtyPeer peer;
+  CPortSettings settings = Settings(peer.SlavePath());
+  settings.m_nBaudRate = baud;
+  settings.m_nStopBits = stopBits;
+  CSerialPort port;
+  QVERIFY(port.Open(settings));
+
+  const std::optional<struct termios2> tio = TtySettings(peer.SlavePath());
+  QVERIFY(tio);
+  QCOMPARE(tio->c_ospeed, baud);
+  QCOMPARE((tio->c_cflag & CSTOPB) != 0, stopBits != 0);
+  QCOMPARE(tio->c_cflag & CRTSCTS, tcflag_t(0));
+  QCOMPARE(tio->c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
+  QCOMPARE(tio->c_iflag & (ICRNL | IXON), tcflag_t(0));
+  QCOMPARE(tio->c_oflag & OPOST, tcflag_t(0));
+}
+
+void TestSerialPort::configuresParityOnRealPort_data()
+{
+  QTest::addColumn<quint8>("parity");
+  QTest::addColumn<tcflag_t>("parityFlags");
+  QTest::addColumn<tcflag_t>("size");
+  QTest::newRow("8N1") << quint8(0) << tcflag_t(0) << tcflag_t(CS8);
+  QTest::newRow("7O1") << quint8(1) << tcflag_t(PARENB | PARODD) << tcflag_t(CS7);
+  QTest::newRow("7E1") << quint8(2) << tcflag_t(PARENB) << tcflag_t(CS7);
+}
+
+void TestSerialPort::configuresParityOnRealPort()
+{
+  // A pty always reports 8 data bits without parity, so only real hardware can show these.
+  const QString strDevice = qEnvironmentVariable("WEVO_TEST_PORT");
+  if (strDevice.isEmpty())
+    QSKIP("WEVO_TEST_PORT names no serial port");
+  QFETCH(quint8, parity);
+  QFETCH(tcflag_t, parityFlags);
+  QFETCH(tcflag_t, size);
+  CPortSettings settings = Settings(strDevice);
+  settings.m_nParity = parity;
+  settings.m_nDataBits = parity == 0 ? 8 : 7;
+  CSerialPort port;
+  QVERIFY(port.Open(settings));
+  const std::optional<struct termios2> tio = TtySettings(CSerialPort::DevicePath(strDevice));
+  QVERIFY(tio);
+  QCOMPARE(tio->c_cflag & CSIZE, size);
+  QCOMPARE(tio->c_cflag & (PARENB | PARODD), parityFlags);
+}
+
+void TestSerialPort::bytesPassUnchanged()
+{
+  CPtyPeer peer;
+  CSerialPort port;
+  QVERIFY(port.Open(Settings(peer.SlavePath())));
+  QCOMPARE(port.BytesWaiting(), 0);
+
+  const QByteArray request("\x01"
+                           "05?S\r\n");
+  QVERIFY(port.Write(request.constData(), request.size()));
+  QCOMPARE(peer.ReadLines(1, 5000), request);
+
+  const QByteArray reply("\x02"
+                         "a\rb\n\x00\xFF"
+                         "\r\n",
+                         9);
+  QVERIFY(peer.Write(reply));
+  QTRY_COMPARE_WITH_TIMEOUT(port.BytesWaiting(), qint64(reply.size()), 5000);
+  char buffer[16] = {};
+  QCOMPARE(port.Read(buffer, sizeof buffer), qint64(reply.size()));
+  QCOMPARE(QByteArray(buffer, reply.size()), reply);
+  QCOMPARE(port.BytesWaiting(), 0);
+}
+
+void TestSerialPort::directionControlOnPtyStillSends()
+{
+  CPtyPeer peer;
+  CPortSettings settings = Settings(peer.SlavePath());
+  settings.m_bDirectionControl = true;
+  CSerialPort port;
+  QVERIFY(port.Open(settings));
+  // A pty has neither RS-485 mode nor modem lines.
+  QCOMPARE(port.GetDirectionMode(), CSerialPort::DIRECTION_NONE);
+  QVERIFY(port.Write("ab\r\n", 4));
+  QCOMPARE(peer.ReadLines(1, 5000), QByteArray("ab\r\n"));
+}
+
+void TestSerialPort::vanishedDeviceFailsEveryOperation()
+{
+  CPtyPeer peer;
+  CSerialPort port;
+  QVERIFY(port.Open(Settings(peer.SlavePath())));
+  peer.Close();
+  QCOMPARE(port.BytesWaiting(), -1);
+  QVERIFY(port.HasFailed());
+  QVERIFY(port.IsOpen());
+  char c = 0;
+  QCOMPARE(port.Read(&c, 1), -1);
+  QVERIFY(!port.Write("x", 1));
+  port.Close();
+  QVERIFY(!port.IsOpen());
+  QVERIFY(!port.HasFailed());
+  QCOMPARE(port.BytesWaiting(), 0);
+}
+
+void TestSerialPort::reopensDeviceThatComesBack()
+{
+  QTemporaryDir dir;
+  CSimBus bus;
+  const QString strLink = dir.filePath(QStringLiteral("line"));
+  QVERIFY(bus.OpenPty(strLink));
+  QVERIFY(bus.AddIndicator(1));
+  CSerialPort port;
+  QVERIFY(port.Open(Settings(strLink)));
+
+  bus.HangUp(100);
+  QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() < 0 && port.HasFailed(), 5000);
+  // The link follows the new pty; the port finds it again by itself.
+  QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() >= 0 && !port.HasFailed(), 10000);
+  const QByteArray request("\x01"
+                           "01?V\r\n");
+  QVERIFY(port.Write(request.constData(), request.size()));
+  QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() > 0, 5000);
+  const std::optional<CSimRequest> received = bus.WaitForRequest(0, 5000);
+  QVERIFY(received);
+  QCOMPARE(received->m_command, QByteArray("?V"));
+}
+
+void TestSerialPort::traceLine()
+{
+  QCOMPARE(CPortTrace::FormatBytes(QStringLiteral("12:00:00.000"), QStringLiteral("/dev/pts/3"), '>',
+                                   "\x01"
+                                   "05?S\r\n",
+                                   7),
+           QByteArray("12:00:00.000 /dev/pts/3 > 01 30 35 3F 53 0D 0A |.05?S..|\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serialport.moc"
