@@ -14,6 +14,7 @@ public:
   bool Open(const CPortSettings& settings) override
   {
     m_settings = settings;
+    ++m_nOpens;
     m_bOpen = m_bOpenSucceeds;
     return m_bOpen;
   }
@@ -49,6 +50,7 @@ public:
   bool m_bOpenSucceeds = true;
   bool m_bEndless = false; // one more byte at every poll
   int m_nPolls = 0;        // how often the line asked for waiting bytes
+  int m_nOpens = 0;
   QByteArray m_written;
   CPortSettings m_settings;
 
