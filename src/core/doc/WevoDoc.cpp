@@ -167,7 +167,7 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
   switch (nId) {
   case DOC_NOTIFY_BASE + LINE_REQ_COMMAND:
     if (m_pTerminal) {
-      m_pTerminal->AppendTraffic(pRequest->m_strFrame + QStringLiteral("\r\n"));
+      m_pTerminal->AppendTraffic(QString::fromLatin1(pRequest->m_strFrame + "\r\n"));
       m_pTerminal->AppendTraffic(QString::fromLatin1(pRequest->m_strReply));
     }
     break;
