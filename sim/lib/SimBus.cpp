@@ -204,8 +204,8 @@ bool CSimBus::QueuePrintout(int nAddress)
 
 bool CSimBus::ForceDisplay(int nAddress, const QByteArray& hexPattern)
 {
-  const bool bHex =
-      std::all_of(hexPattern.cbegin(), hexPattern.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  const bool bHex = std::all_of(hexPattern.cbegin(), hexPattern.cend(),
+                                [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
   if (!(hexPattern.isEmpty() || (hexPattern.size() == 12 && bHex)))
     return false;
   return m_pImpl->With(nAddress, [&](CSimIndicator& indicator, auto) { indicator.ForceDisplay(hexPattern); });

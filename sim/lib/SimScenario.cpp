@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int SIM_SETTLE_STEPS = 3;
+// The weight counts as moving this long after it stopped changing.
+constexpr int SIM_SETTLE_MS = 300;
 constexpr int SIM_SETTLE_STEP_MS = 250;
 constexpr int SIM_PRINTED_MS = 1200;
 constexpr int SIM_EMPTYING_MS = 1500;
@@ -26,6 +28,7 @@ CSimScenario::CSimScenario(int nAddress, double dSpeed, std::mt19937& random, CS
       m_nEmptyMs(1500 + 97 * (nAddress % 23)), m_nFillMs(2000 + 131 * (nAddress % 31)),
       m_nStableMs(1500 + 71 * (nAddress % 19))
 {
+  indicator.SetSettleTime(static_cast<int>(SIM_SETTLE_MS / m_dSpeed));
   indicator.SetLimits(m_dNominalKg * (1.0 - SIM_LIMIT_TOLERANCE), m_dNominalKg * (1.0 + SIM_LIMIT_TOLERANCE));
   // Start each indicator somewhere else in its first empty phase, so the panels do not move together.
   Enter(Phase::Empty, indicator, random, tNow);
