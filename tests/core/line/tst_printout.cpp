@@ -81,6 +81,7 @@ private slots:
                                                "12.34 kg",
                                                9);
     QTest::newRow("too large for a double") << ' ' + QByteArray(400, '9') + " kg";
+    QTest::newRow("too many decimals") << " 0." + QByteArray(300, '0') + " kg";
   }
   void badWeightText()
   {

@@ -95,8 +95,9 @@ private slots:
                                 << QString(12, u' ');
     QTest::newRow("no lamp, ignored bits")
         << QByteArray("FFFFFFFFFFFFFF00D000") << QList<int>(13, 0) << QString(12, u' ');
-    QTest::newRow("unit lamps") << QByteArray("F5FFFFFFFFFFFF002000")
-                                << QList<int>{0, 0, 0, 0, 8, 0, 2, 0, 0x20, 0, 0, 0, 0} << QString(12, u' ');
+    QTest::newRow("unit lamps, lower case")
+        << QByteArray("f5FFFFFFFFFFFF002000") << QList<int>{0, 0, 0, 0, 8, 0, 2, 0, 0x20, 0, 0, 0, 0}
+        << QString(12, u' ');
     QTest::newRow("ignored characters hold anything")
         << QByteArray("7FFFFFFFFFFF03\0z15\xff?", 20) << netUnderOver2 << blanksThenZero;
     QTest::newRow("digits with point")
