@@ -40,13 +40,14 @@ QString DecodeSegmentByte(QByteArrayView hexPair);
 
 // Parses one limits field (a sign character, blank or "-", then the number; for the unit "Z" the
 // whole pounds, a blank and the ounces) with its unit letter K, G, L, O or Z (any case) into value.
-// Returns false, leaving value empty, for an empty field or unit, a bad sign, an unknown unit, a
-// pounds part with a unit other than Z, or a number too large for a double.
+// The pounds are read in decimal. A field without a number reads as 0. Returns false, leaving value
+// empty, for an empty field or unit, a bad sign, an unknown unit, a pounds part with a unit other
+// than Z, or a number too large for a double or with more than 254 decimals.
 bool ParseLimitField(CWeightValue& value, QByteArrayView field, QByteArrayView unitLetter);
 
 // Parses a printed weight: sign character (blank or "-"), number, blank, unit kg, g, lb or oz
-// (any case), e.g. "    12.34 kg". Returns false, leaving value empty but for the number texts,
-// for a missing number or unit, a bad sign, a number without digits or too large, or an unknown unit.
+// (any case), e.g. "    12.34 kg". Returns false, leaving value empty, for a missing number or unit,
+// a bad sign, a number without digits, too large or with more than 254 decimals, or an unknown unit.
 bool ParseWeightText(CWeightValue& value, QByteArrayView text);
 
 // The weighing records of a "Y" reply, in reply order. A record starts with each valid gross line
