@@ -3,7 +3,14 @@
 #include "CliStrings.h"
 #include "Console.h"
 
+#include <QCoreApplication>
 #include <cmath>
+
+namespace {
+
+constexpr double CLI_MAX_DURATION_S = 24.0 * 24 * 3600;
+
+} // namespace
 
 int CCliCommand::Run(const QStringList& args)
 {
@@ -15,15 +22,17 @@ int CCliCommand::Run(const QStringList& args)
   parser.addOption(helpOption);
   AddOptions(parser);
 
-  // The parser sees the program and command words as one, so its usage line names the command.
+  // The parser skips the first word as the program's; the command word goes in its place.
   QStringList commandLine = args.mid(2);
-  commandLine.prepend(args.value(0) + QLatin1Char(' ') + Name());
+  commandLine.prepend(args.value(0));
   if (!parser.parse(commandLine))
     return UsageError(parser.errorText());
   if (parser.isSet(helpOption)) {
+    // The parser's usage line names the program by its path; the help names the command.
     QString strHelp = parser.helpText();
-    const QString strProgram = args.value(0);
-    strHelp.replace(strProgram + QLatin1Char(' ') + Name(), QStringLiteral("wevo-cli ") + Name());
+    const QString strUsage = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);
+    if (strHelp.startsWith(strUsage))
+      strHelp.replace(0, strUsage.size(), QStringLiteral("Usage: wevo-cli ") + Name());
     CConsole::OutBytes(strHelp.toUtf8());
     return CLI_EXIT_OK;
   }
@@ -69,9 +78,9 @@ bool CCliCommand::ReadDuration(const QCommandLineParser& parser, qint64& nMs, in
   const QString strValue = parser.value(QStringLiteral("for"));
   bool bOk = false;
   const double dSeconds = strValue.toDouble(&bOk);
-  // A month is far beyond any run a person or a script would bound with --for.
-  if (!bOk || !std::isfinite(dSeconds) || dSeconds < 0 || dSeconds > 31.0 * 24 * 3600) {
-    nExit = UsageError(CliString(IDS_CLI_BAD_NUMBER).arg(QStringLiteral("for"), strValue));
+  // The event loop's timers count milliseconds in 32 bits: a little over 24 days.
+  if (!bOk || !std::isfinite(dSeconds) || dSeconds < 0 || dSeconds > CLI_MAX_DURATION_S) {
+    nExit = UsageError(CliString(IDS_CLI_BAD_VALUE).arg(QStringLiteral("for"), strValue));
     return false;
   }
   nMs = static_cast<qint64>(std::llround(dSeconds * 1000.0));

@@ -2,9 +2,21 @@
 
 #include "CliStrings.h"
 #include "Console.h"
+#include "DetectCommand.h"
+#include "DumpCommand.h"
+#include "NewCommand.h"
+#include "RunCommand.h"
+#include "SendCommand.h"
 #include "Version.h"
 
-CCliProgram::CCliProgram() {}
+CCliProgram::CCliProgram()
+{
+  m_commands.push_back(std::make_unique<CNewCommand>());
+  m_commands.push_back(std::make_unique<CDumpCommand>());
+  m_commands.push_back(std::make_unique<CRunCommand>());
+  m_commands.push_back(std::make_unique<CDetectCommand>());
+  m_commands.push_back(std::make_unique<CSendCommand>());
+}
 
 int CCliProgram::Run(const QStringList& args)
 {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "CliCommand.h"
+
+// `wevo-cli dump FILE`: prints the set-up as one JSON object (line, scales that differ from a
+// free record, outputs, measurements).
+class CDumpCommand : public CCliCommand
+{
+public:
+  QString Name() const override { return QStringLiteral("dump"); }
+  QString Summary() const override;
+
+protected:
+  void AddOptions(QCommandLineParser& parser) override;
+  int Execute(const QCommandLineParser& parser) override;
+};

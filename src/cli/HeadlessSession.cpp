@@ -1,0 +1,130 @@
+#include "HeadlessSession.h"
+
+#include "CliCommand.h"
+#include "Console.h"
+#include "CoreStrings.h"
+#include "HeadlessDisplayWindow.h"
+#include "ReadingTap.h"
+#include "SetupFile.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+#include "line/LineCompletionEvent.h"
+#include "measure/MeasLeaderRegistry.h"
+#include "measure/MeasurementMap.h"
+#include "output/DisplayOutput.h"
+#include "output/OutputMap.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// How often a clean close looks whether the line has finished its work.
+constexpr int SESSION_DRAIN_CHECK_MS = 20;
+
+} // namespace
+
+CHeadlessSession::CHeadlessSession(CRunObserver* pObserver, QObject* pParent)
+    : QObject(pParent), m_pObserver(pObserver ? pObserver : &m_quiet), m_viewFactory(m_pObserver),
+      m_terminal(m_pObserver)
+{
+  m_drainTimer.setInterval(SESSION_DRAIN_CHECK_MS);
+  connect(&m_drainTimer, &QTimer::timeout, this, &CHeadlessSession::CheckDrained);
+}
+
+CHeadlessSession::~CHeadlessSession()
+{
+  CloseNow();
+}
+
+int CHeadlessSession::Open(const QString& strPath)
+{
+  m_pDoc = std::make_unique<CWevoDoc>(CMeasLeaderRegistry::DefaultSearchPatterns());
+  m_pDoc->SetPrompt(&m_prompt);
+  m_pDoc->SetScaleViewFactory(&m_viewFactory);
+  m_pDoc->SetTerminalView(&m_terminal);
+
+  const int nPromptsBefore = m_prompt.GetCount();
+  if (!m_pDoc->OnOpenDocument(strPath)) {
+    // An unknown leader has been reported by the document itself.
+    if (m_prompt.GetCount() == nPromptsBefore)
+      CConsole::ErrLine(CSetupFile::DescribeLoadError(m_pDoc->GetLoadError(), strPath));
+    m_pDoc.reset();
+    return CLI_EXIT_FAILED;
+  }
+
+  CIndicatorLine& line = m_pDoc->GetLine();
+  if (!line.IsOnline()) {
+    if (!line.OpenPort()) {
+      CConsole::ErrLine(CoreString(IDS_ERROR_INIT_PORT));
+      m_pDoc->OnCloseDocument();
+      m_pDoc.reset();
+      return CLI_EXIT_FAILED;
+    }
+    m_pDoc->SetViewsOnline(true);
+    m_pDoc->OpenOutputs();
+  }
+  AttachDisplayWindows();
+  if (m_pObserver != &m_quiet)
+    AddReadingTap();
+  m_nState = STATE_OPEN;
+  return CLI_EXIT_OK;
+}
+
+void CHeadlessSession::Close()
+{
+  if (m_nState != STATE_OPEN)
+    return;
+  m_nState = STATE_DRAINING;
+  m_pDoc->SetViewsOnline(false);
+  m_drainClock.start();
+  m_drainTimer.start();
+}
+
+void CHeadlessSession::CheckDrained()
+{
+  const CIndicatorLine& line = m_pDoc->GetLine();
+  const bool bIdle = line.GetQueueCount() == 0 && !line.IsWorkerRunning();
+  if (bIdle || m_drainClock.elapsed() >= SESSION_DRAIN_LIMIT_MS)
+    CloseNow();
+}
+
+void CHeadlessSession::CloseNow()
+{
+  if (m_nState != STATE_OPEN && m_nState != STATE_DRAINING)
+    return;
+  m_drainTimer.stop();
+  // Completions the worker posted before it ended still count: the document handles them now,
+  // since closing would only discard them.
+  QCoreApplication::sendPostedEvents(nullptr, CLineCompletionEvent::EventType());
+  m_pDoc->OnCloseDocument();
+  if (m_pTap && m_pDoc->GetMeasurements().Remove(m_strTapName) == 0)
+    delete m_pTap;
+  m_pTap = nullptr;
+  m_pDoc.reset();
+  m_nState = STATE_CLOSED;
+  emit Closed();
+}
+
+void CHeadlessSession::AttachDisplayWindows()
+{
+  COutputMap& outputs = m_pDoc->GetOutputs();
+  for (qsizetype nPosition = outputs.GetStartPosition(); nPosition >= 0;) {
+    QString strName;
+    COutput* pOutput = outputs.GetNext(nPosition, &strName);
+    if (pOutput->GetType() == OUTPUT_TYPE_DISPLAY)
+      static_cast<CDisplayOutput*>(pOutput)->SetWindow(
+          std::make_unique<CHeadlessDisplayWindow>(strName, m_pObserver));
+  }
+}
+
+void CHeadlessSession::AddReadingTap()
+{
+  CMeasurementMap& measurements = m_pDoc->GetMeasurements();
+  // A name no measurement of the set-up has, so that adding the tap replaces none of them.
+  m_strTapName = QStringLiteral("wevo-cli reading events");
+  for (int n = 2; measurements.Find(m_strTapName); ++n)
+    m_strTapName = QStringLiteral("wevo-cli reading events %1").arg(n);
+  m_pTap = new CReadingTap(&m_pDoc->GetHost(), m_pObserver);
+  m_pTap->m_strName = m_strTapName;
+  measurements.Add(m_pTap);
+}

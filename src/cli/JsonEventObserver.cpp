@@ -1,0 +1,31 @@
+#include "JsonEventObserver.h"
+
+#include "Console.h"
+#include "JsonEncoder.h"
+
+void CJsonEventObserver::OnStatus(int nAddress, const CScale& scale)
+{
+  CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::StatusEvent(nAddress, scale)));
+}
+
+void CJsonEventObserver::OnLimits(int nAddress, const CScale& scale)
+{
+  CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::LimitsEvent(nAddress, scale)));
+}
+
+void CJsonEventObserver::OnReading(int nAddress, const QString& strScaleName, const CWeightValue& gross,
+                                   const CWeightValue& tare, const CWeightValue& net)
+{
+  CConsole::OutBytes(
+      CJsonEncoder::Line(CJsonEncoder::ReadingEvent(nAddress, strScaleName, gross, tare, net)));
+}
+
+void CJsonEventObserver::OnTraffic(const QString& strText)
+{
+  CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::TrafficEvent(strText)));
+}
+
+void CJsonEventObserver::OnDisplay(const QString& strOutputName, const QString& strText)
+{
+  CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::DisplayEvent(strOutputName, strText)));
+}

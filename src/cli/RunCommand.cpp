@@ -1,0 +1,66 @@
+#include "RunCommand.h"
+
+#include "CliStrings.h"
+#include "HeadlessSession.h"
+#include "JsonEventObserver.h"
+#include "SignalWatcher.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+QString CRunCommand::Summary() const
+{
+  return QStringLiteral("Runs a set-up headless: polls its indicators and feeds its measurements.");
+}
+
+void CRunCommand::AddOptions(QCommandLineParser& parser)
+{
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The set-up file to run (.rv3)."));
+  parser.addOption(DurationOption());
+  parser.addOption(
+      {QStringLiteral("events"), QStringLiteral("Print status, limits, readings, terminal traffic and "
+                                                "display writes as JSON, one object per line.")});
+}
+
+int CRunCommand::Execute(const QCommandLineParser& parser)
+{
+  QStringList files;
+  int nExit = CLI_EXIT_USAGE;
+  if (!TakePositionals(parser, 1, files, nExit))
+    return nExit;
+  qint64 nMs = -1;
+  if (!ReadDuration(parser, nMs, nExit))
+    return nExit;
+
+  CJsonEventObserver events;
+  CHeadlessSession session(parser.isSet(QStringLiteral("events")) ? &events : nullptr);
+  nExit = session.Open(files.first());
+  if (nExit != CLI_EXIT_OK)
+    return nExit;
+  return RunUntilStopped(session, nMs);
+}
+
+int CRunCommand::RunUntilStopped(CHeadlessSession& session, qint64 nMs)
+{
+  CSignalWatcher watcher;
+  if (!watcher.IsValid()) {
+    session.CloseNow();
+    return Failure(CliString(IDS_CLI_SIGNALS));
+  }
+  QEventLoop loop;
+  QObject::connect(&session, &CHeadlessSession::Closed, &loop, &QEventLoop::quit);
+  QObject::connect(&watcher, &CSignalWatcher::Stopped, &session, [&session] {
+    if (session.IsClosing())
+      session.CloseNow();
+    else
+      session.Close();
+  });
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &session, &CHeadlessSession::Close);
+  if (nMs >= 0)
+    deadline.start(static_cast<int>(nMs));
+  if (session.IsOpen())
+    loop.exec();
+  return CLI_EXIT_OK;
+}

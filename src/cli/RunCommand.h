@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CliCommand.h"
+
+class CHeadlessSession;
+
+// `wevo-cli run FILE [--for SECONDS] [--events]`: runs a set-up headless until SECONDS have
+// passed or SIGINT/SIGTERM arrives, then closes it cleanly.
+class CRunCommand : public CCliCommand
+{
+public:
+  QString Name() const override { return QStringLiteral("run"); }
+  QString Summary() const override;
+
+  // Runs the event loop until the open session has closed: after nMs (none when negative), or on
+  // the first SIGINT/SIGTERM, it closes cleanly; a second signal closes it at once. A CliExitCode.
+  static int RunUntilStopped(CHeadlessSession& session, qint64 nMs);
+
+protected:
+  void AddOptions(QCommandLineParser& parser) override;
+  int Execute(const QCommandLineParser& parser) override;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class CScale;
+class CWeightValue;
+
+// What a headless run reports as it goes: `run --events` prints it as JSON, the demo as readable
+// lines. Each operation is called on the event loop's thread; the default ignores the event.
+class CRunObserver
+{
+public:
+  CRunObserver() = default;
+  CRunObserver(const CRunObserver&) = delete;
+  CRunObserver& operator=(const CRunObserver&) = delete;
+  virtual ~CRunObserver() = default;
+
+  // A status reply of nAddress was handled; scale holds the decoded lamps and display.
+  virtual void OnStatus(int /*nAddress*/, const CScale& /*scale*/) {}
+  // A limits reply of nAddress was handled; scale holds the decoded limits and tare.
+  virtual void OnLimits(int /*nAddress*/, const CScale& /*scale*/) {}
+  // One printout record of nAddress, as the measurements receive it.
+  virtual void OnReading(int /*nAddress*/, const QString& /*strScaleName*/, const CWeightValue& /*gross*/,
+                         const CWeightValue& /*tare*/, const CWeightValue& /*net*/)
+  {
+  }
+  // Terminal text, after the terminal's substitutions; never empty.
+  virtual void OnTraffic(const QString& /*strText*/) {}
+  // A write to the display output strOutputName.
+  virtual void OnDisplay(const QString& /*strOutputName*/, const QString& /*strText*/) {}
+};

@@ -1,0 +1,95 @@
+#include "SendCommand.h"
+
+#include "CliStrings.h"
+#include "Console.h"
+#include "CoreStrings.h"
+#include "LineOptions.h"
+#include "line/IndicatorLine.h"
+#include "line/LineCompletionEvent.h"
+#include "line/TerminalText.h"
+
+#include <QEventLoop>
+
+namespace {
+
+constexpr int SEND_MAX_ADDRESS = 99;
+
+// Takes the command's completion off the event loop, as the document's receiver would.
+class CCompletionReceiver : public QObject
+{
+public:
+  explicit CCompletionReceiver(QEventLoop& loop) : m_loop(loop) {}
+
+  std::unique_ptr<CLineRequest> m_pRequest;
+
+protected:
+  bool event(QEvent* pEvent) override
+  {
+    if (pEvent->type() != CLineCompletionEvent::EventType())
+      return QObject::event(pEvent);
+    auto pRequest = static_cast<CLineCompletionEvent*>(pEvent)->TakeRequest();
+    if (pRequest && pRequest->m_nType == LINE_REQ_COMMAND) {
+      m_pRequest = std::move(pRequest);
+      m_loop.quit();
+    }
+    return true;
+  }
+
+private:
+  QEventLoop& m_loop;
+};
+
+} // namespace
+
+QString CSendCommand::Summary() const
+{
+  return QStringLiteral("Sends one direct command and prints the exchange as the terminal shows it.");
+}
+
+void CSendCommand::AddOptions(QCommandLineParser& parser)
+{
+  parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                               QStringLiteral("The command text, e.g. VB2 or ?V."));
+  CLineOptions::AddTo(parser);
+  parser.addOption({QStringLiteral("address"),
+                    QStringLiteral("Bus address 0 to 99; without it no prefix is sent."),
+                    QStringLiteral("N")});
+}
+
+int CSendCommand::Execute(const QCommandLineParser& parser)
+{
+  QStringList commands;
+  int nExit = CLI_EXIT_USAGE;
+  if (!TakePositionals(parser, 1, commands, nExit))
+    return nExit;
+  if (!CLineOptions::HasPort(parser))
+    return UsageError(CliString(IDS_CLI_PORT_REQUIRED));
+  int nAddress = -1;
+  if (parser.isSet(QStringLiteral("address"))) {
+    bool bOk = false;
+    const QString strAddress = parser.value(QStringLiteral("address"));
+    nAddress = strAddress.toInt(&bOk, 10);
+    if (!bOk || nAddress < 0 || nAddress > SEND_MAX_ADDRESS)
+      return UsageError(CliString(IDS_CLI_BAD_VALUE).arg(QStringLiteral("address"), strAddress));
+  }
+  CIndicatorLine line;
+  QString strError;
+  if (!CLineOptions::ApplyTo(parser, line, strError))
+    return UsageError(strError);
+
+  if (!line.OpenPort())
+    return Failure(CoreString(IDS_ERROR_INIT_PORT));
+  QEventLoop loop;
+  CCompletionReceiver receiver(loop);
+  line.SetNotifyWnd(&receiver);
+  line.QueueCommand(nAddress, commands.first());
+  // The worker hands every command back, answered or not, after the line's own waits.
+  loop.exec();
+  line.ClosePort();
+  line.SetNotifyWnd(nullptr);
+
+  const CLineRequest& request = *receiver.m_pRequest;
+  const QString strShown = TerminalText(request.m_strFrame + "\r\n") + TerminalText(request.m_strReply);
+  CConsole::OutLine(strShown);
+  return CLI_EXIT_OK;
+}

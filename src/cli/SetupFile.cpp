@@ -1,0 +1,73 @@
+#include "SetupFile.h"
+
+#include "CliStrings.h"
+#include "doc/Archive.h"
+#include "doc/ArchiveException.h"
+#include "doc/WevoDoc.h"
+
+#include <QFile>
+
+namespace {
+
+// The file's first text is the signature; the document reports a wrong one and an unknown output
+// type with the same cause, so the signature is looked at once more to tell them apart.
+bool HasSignature(const QString& strPath)
+{
+  QFile file(strPath);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  try {
+    CArchive ar(&file, ARCHIVE_LOAD, strPath);
+    QString strSignature;
+    ar >> strSignature;
+    return strSignature == QLatin1String(DOC_SIGNATURE);
+  } catch (const CArchiveException&) {
+    return false;
+  }
+}
+
+} // namespace
+
+bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
+{
+  QFile file(strPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    strError = CliString(IDS_CLI_CANNOT_LOAD).arg(strPath, file.errorString());
+    return false;
+  }
+  try {
+    CArchive ar(&file, ARCHIVE_LOAD, strPath);
+    doc.Serialize(ar);
+  } catch (const CArchiveException& e) {
+    // The document has told the user about an unknown leader already.
+    strError = e.m_cause == CArchiveException::badClass ? QString() : DescribeLoadError(e.m_cause, strPath);
+    return false;
+  }
+  return true;
+}
+
+QString CSetupFile::DescribeLoadError(int nCause, const QString& strPath)
+{
+  QString strWhy;
+  switch (nCause) {
+  case DOC_LOAD_ERROR_FILE: {
+    QFile file(strPath);
+    file.open(QIODevice::ReadOnly);
+    strWhy = file.errorString();
+    break;
+  }
+  case CArchiveException::endOfFile:
+    strWhy = CliString(IDS_CLI_LOAD_EOF);
+    break;
+  case CArchiveException::badSchema:
+    strWhy = CliString(HasSignature(strPath) ? IDS_CLI_LOAD_OUTPUT_TYPE : IDS_CLI_LOAD_SIGNATURE);
+    break;
+  case CArchiveException::badClass:
+    strWhy = CliString(IDS_CLI_LOAD_LEADER);
+    break;
+  default:
+    strWhy = QString::fromLatin1(CArchiveException(nCause).what());
+    break;
+  }
+  return CliString(IDS_CLI_CANNOT_LOAD).arg(strPath, strWhy);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class CWevoDoc;
+
+// Set-up files as the commands read them, with messages that name what is wrong.
+class CSetupFile
+{
+public:
+  // Reads strPath into a freshly made doc without opening the port or the outputs; false with
+  // the message in strError. Messages the document shows through its prompt while loading (an
+  // unknown measurement leader) come first; strError is then empty.
+  static bool Load(CWevoDoc& doc, const QString& strPath, QString& strError);
+  // "Cannot load PATH: why" for a CArchiveException cause, or for DOC_LOAD_ERROR_FILE.
+  static QString DescribeLoadError(int nCause, const QString& strPath);
+};
