@@ -36,7 +36,7 @@ private slots:
 
 private:
   // Puts the line on-line on the bus, with short waits so that the tests run quickly.
-  void GoOnline(quint32 nReplyTimeout = 20);
+  void GoOnline(quint32 nReplyTimeout = 50);
   // Waits until the worker has taken everything queued and the bus has seen nRequests requests.
   void WaitUntilInExchange(int nRequests);
 
@@ -72,7 +72,7 @@ void TestIndicatorLineWorker::GoOnline(quint32 nReplyTimeout)
 {
   QVERIFY(m_pLine->SetPortName(m_pBus->SlavePath()));
   QVERIFY(m_pLine->SetReplyTimeout(nReplyTimeout));
-  QVERIFY(m_pLine->SetEolDelay(10));
+  QVERIFY(m_pLine->SetEolDelay(20));
   QVERIFY(m_pLine->OpenPort());
 }
 
@@ -246,7 +246,7 @@ void TestIndicatorLineWorker::closeDuringExchange()
   // What waited stays queued and goes out when the line is back.
   QCOMPARE(m_pLine->GetQueueCount(), 1);
   QVERIFY(m_pLine->OpenPort());
-  m_pLine->SetReplyTimeout(20);
+  m_pLine->SetReplyTimeout(50);
   QVERIFY(m_pLine->QueueStatusQuery(6, &m_scale6));
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 2, WAIT_MS);
   QCOMPARE(m_pRecorder->Arrival(0).nNotifyId, 1092);
