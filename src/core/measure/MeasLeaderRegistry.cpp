@@ -52,6 +52,9 @@ int CMeasLeaderRegistry::Scan(CMeasLeaderHost* pHost, const QStringList& pattern
         continue;
       auto pModule = std::make_unique<CModule>();
       pModule->m_pLibrary = std::make_unique<QLibrary>(file.absoluteFilePath());
+      // Qt 6.4 unmaps a library on the first unload of any QLibrary sharing it, even while another
+      // document's registry still holds measurements made by it; kept mapped, its code stays valid.
+      pModule->m_pLibrary->setLoadHints(QLibrary::PreventUnloadHint);
       if (!pModule->m_pLibrary->load())
         continue;
       pModule->m_pfnGetInfo =

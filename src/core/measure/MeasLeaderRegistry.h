@@ -35,7 +35,8 @@ public:
   int GetCount() const;
   // The file title (name without directory and extension) of module nIndex; "" out of range.
   QString GetTitle(int nIndex) const;
-  // Unloads every module in order and empties the registry.
+  // Unloads every module in order and empties the registry. A module's code stays mapped while
+  // any registry of the process uses it (and, kept by the loader, until the process ends).
   void FreeAll();
 
   // The help file of module nIndex: the first existing "<pattern's directory>/<title>.html" over

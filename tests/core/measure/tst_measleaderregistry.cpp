@@ -88,6 +88,7 @@ private slots:
   void createInstance_data();
   void createInstance();
   void seventeenLeaders();
+  void registriesShareModules();
   void helpFile();
   void searchPatterns_data();
   void searchPatterns();
@@ -222,6 +223,26 @@ void tst_MeasLeaderRegistry::seventeenLeaders()
   QString strName;
   QVERIFY(!registry.GetInfo(17, nId, strName));
   QVERIFY(!registry.GetInfo(-1, nId, strName));
+}
+
+void tst_MeasLeaderRegistry::registriesShareModules()
+{
+  // Two documents load the same module; one closing must not take the other's code away.
+  const QStringList patterns{LeaderFile(QStringLiteral("testleader"))};
+  CNullHost host;
+  CMeasLeaderRegistry first;
+  first.Scan(&host, patterns);
+  std::unique_ptr<CMeasurement> pMeasurement(first.CreateInstance(7001));
+  QVERIFY(pMeasurement);
+  {
+    CMeasLeaderRegistry second;
+    second.Scan(&host, patterns);
+    QCOMPARE(second.GetCount(), 1);
+  }
+  QCOMPARE(pMeasurement->GetLeaderId(), quint16(7001));
+  QCOMPARE(MadeBy(*pMeasurement), QStringLiteral("Test & leader"));
+  pMeasurement.reset();
+  first.FreeAll();
 }
 
 void tst_MeasLeaderRegistry::helpFile()
