@@ -1,0 +1,262 @@
+#include "CliProcess.h"
+#include "doc/Scale.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+#include "output/DisplayOutput.h"
+#include "output/FileOutput.h"
+#include "output/OutputFactory.h"
+#include "output/OutputMap.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// Sizes of the default document's sections: signature, line settings, 99 free records.
+constexpr int SETUP_SIGNATURE_BYTES = 14;
+constexpr int SETUP_LINE_BYTES = 23;
+constexpr int SETUP_SCALES_BYTES = 99 * 17;
+constexpr int SETUP_DEFAULT_BYTES = 1728;
+
+QJsonObject ParseObject(const QByteArray& out)
+{
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+  return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
+}
+
+QByteArray Le32(quint32 nValue)
+{
+  QByteArray bytes(4, '\0');
+  qToLittleEndian(nValue, bytes.data());
+  return bytes;
+}
+
+} // namespace
+
+// `new` and `dump`: writing set-ups from the command line and reading them back, and the messages
+// for files that cannot be read.
+class tst_CliSetup : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init();
+  void newDefault();
+  void newWithOptions_data();
+  void newWithOptions();
+  void newUnwritable();
+  void dumpListsConfiguration();
+  void dumpRefusesBadFiles_data();
+  void dumpRefusesBadFiles();
+
+private:
+  QString Path(const QString& strName) const { return m_dir.filePath(strName); }
+  QByteArray DefaultBytes();
+
+  QTemporaryDir m_dir;
+};
+
+void tst_CliSetup::init()
+{
+  QVERIFY(m_dir.isValid());
+}
+
+QByteArray tst_CliSetup::DefaultBytes()
+{
+  const QString strPath = Path(QStringLiteral("default.rv3"));
+  const CCliResult result = RunCli({QStringLiteral("new"), strPath});
+  QFile file(strPath);
+  if (result.nExit != 0 || !file.open(QIODevice::ReadOnly))
+    return QByteArray();
+  return file.readAll();
+}
+
+void tst_CliSetup::newDefault()
+{
+  const QByteArray bytes = DefaultBytes();
+  QCOMPARE(bytes.size(), SETUP_DEFAULT_BYTES);
+  QVERIFY(bytes.startsWith(QByteArray("\x0D"
+                                      "RV3100-000001")));
+
+  // Written by the core itself, the same document must come out byte for byte.
+  CWevoDoc doc{QStringList()};
+  const QString strCorePath = Path(QStringLiteral("core.rv3"));
+  QVERIFY(doc.OnSaveDocument(strCorePath));
+  QFile file(strCorePath);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(bytes, file.readAll());
+}
+
+void tst_CliSetup::newWithOptions_data()
+{
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("strLine");
+
+  const QString strDefaults = QStringLiteral(
+      R"({"port":"COM1","baud":9600,"parity":0,"dataBits":8,"replyTimeout":50,"eolDelay":50,"online":false})");
+  QTest::newRow("none") << QStringList{} << strDefaults;
+  QTest::newRow("all") << QStringList{"--port",  "/dev/ttyUSB0",    "--baud", "19200",       "--parity",
+                                      "odd",     "--reply-timeout", "4000",   "--eol-delay", "0",
+                                      "--online"}
+                       << QStringLiteral(R"({"port":"/dev/ttyUSB0","baud":19200,"parity":1,"dataBits":7,)"
+                                         R"("replyTimeout":4000,"eolDelay":0,"online":true})");
+  QTest::newRow("even parity, windows port")
+      << QStringList{"--parity", "EVEN", "--port", "COM3"}
+      << QStringLiteral(R"({"port":"COM3","baud":9600,"parity":2,)"
+                        R"("dataBits":7,"replyTimeout":50,"eolDelay":50,)"
+                        R"("online":false})");
+  QTest::newRow("baud outside the page's list")
+      << QStringList{"--baud", "14400"} << QString(strDefaults).replace("9600", "14400");
+}
+
+void tst_CliSetup::newWithOptions()
+{
+  QFETCH(QStringList, options);
+  QFETCH(QString, strLine);
+
+  const QString strPath = Path(QStringLiteral("new.rv3"));
+  const CCliResult created = RunCli(QStringList{QStringLiteral("new"), strPath} + options);
+  QCOMPARE(created.nExit, 0);
+  QVERIFY(created.out.isEmpty() && created.err.isEmpty());
+
+  const CCliResult dumped = RunCli({QStringLiteral("dump"), strPath});
+  QCOMPARE(dumped.nExit, 0);
+  // One object on one line.
+  QCOMPARE(dumped.out.count('\n'), 1);
+  const QJsonObject setup = ParseObject(dumped.out);
+  QCOMPARE(setup.value("line").toObject(), QJsonDocument::fromJson(strLine.toUtf8()).object());
+  QCOMPARE(setup.value("scales").toArray(), QJsonArray());
+  QCOMPARE(setup.value("outputs").toArray(), QJsonArray());
+  QCOMPARE(setup.value("measurements").toArray(), QJsonArray());
+
+  // The stored line is what the core itself reads from the file.
+  CWevoDoc doc{QStringList()};
+  QVERIFY(doc.OnOpenDocument(strPath));
+  QCOMPARE(doc.GetLine().GetPortName(), setup.value("line").toObject().value("port").toString());
+  doc.OnCloseDocument();
+}
+
+void tst_CliSetup::newUnwritable()
+{
+  const QString strPath = Path(QStringLiteral("no/such/dir/x.rv3"));
+  const CCliResult result = RunCli({QStringLiteral("new"), strPath});
+  QCOMPARE(result.nExit, 1);
+  QCOMPARE(result.err, QByteArray("Cannot write " + strPath.toUtf8() + ".\n"));
+}
+
+void tst_CliSetup::dumpListsConfiguration()
+{
+  const QString strPath = Path(QStringLiteral("plant.rv3"));
+  {
+    CWevoDoc doc{QStringList()};
+    CScale* pHopper = doc.GetScale(7);
+    pHopper->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+    pHopper->m_strName = QStringLiteral("Hopper");
+    // A freed record that keeps its name and rate is still listed.
+    doc.GetScale(12)->m_strName = QStringLiteral("Old dock");
+    doc.GetScale(12)->m_nRefreshMs = 2000;
+    doc.GetScale(99)->m_nFlags = SCALE_CONFIGURED;
+    doc.GetScale(99)->m_ptFrame = QPoint(120, -40);
+    // A free record that differs only in its frame position counts as well.
+    doc.GetScale(50)->m_ptFrame = QPoint(0, 3);
+
+    auto pFile = std::make_unique<CFileOutput>();
+    pFile->m_strName = QStringLiteral("Log");
+    pFile->m_strFileName = QStringLiteral("/tmp/x.log");
+    doc.GetOutputs().Add(pFile.release());
+    auto pScreen = std::make_unique<CDisplayOutput>();
+    pScreen->m_strName = QStringLiteral("Screen");
+    pScreen->SetTitle(QStringLiteral("Weights"));
+    doc.GetOutputs().Add(pScreen.release());
+    auto pPort = CreateOutput(OUTPUT_TYPE_SERIAL);
+    pPort->m_strName = QStringLiteral("Port2");
+    doc.GetOutputs().Add(pPort.release());
+    QVERIFY(doc.OnSaveDocument(strPath));
+  }
+
+  const CCliResult result = RunCli({QStringLiteral("dump"), strPath});
+  QCOMPARE(result.nExit, 0);
+  QVERIFY(result.err.isEmpty());
+  const QJsonObject setup = ParseObject(result.out);
+  const QJsonArray expectedScales = QJsonDocument::fromJson(R"([
+    {"address":7,"name":"Hopper","flags":9,"refreshMs":500,"frame":[0,0]},
+    {"address":12,"name":"Old dock","flags":0,"refreshMs":2000,"frame":[0,0]},
+    {"address":50,"name":"","flags":0,"refreshMs":500,"frame":[0,3]},
+    {"address":99,"name":"","flags":1,"refreshMs":500,"frame":[120,-40]}])")
+                                        .array();
+  QCOMPARE(setup.value("scales").toArray(), expectedScales);
+
+  QJsonArray outputs = setup.value("outputs").toArray();
+  QCOMPARE(outputs.size(), 3);
+  QMap<QString, QJsonObject> byName;
+  for (const QJsonValue& output : outputs)
+    byName.insert(output.toObject().value("name").toString(), output.toObject());
+  QCOMPARE(byName.value("Log"), QJsonDocument::fromJson(R"({"name":"Log","type":1,"typeName":"file",
+    "target":"/tmp/x.log"})")
+                                    .object());
+  QCOMPARE(byName.value("Screen"), QJsonDocument::fromJson(R"({"name":"Screen","type":4,"typeName":"display",
+    "target":"Weights"})")
+                                       .object());
+  QCOMPARE(byName.value("Port2"), QJsonDocument::fromJson(R"({"name":"Port2","type":2,"typeName":"serial",
+    "target":"COM1"})")
+                                      .object());
+}
+
+void tst_CliSetup::dumpRefusesBadFiles_data()
+{
+  QTest::addColumn<int>("nCut");           // bytes kept of the default document; -1 all
+  QTest::addColumn<QByteArray>("suffix");  // bytes put in place of the two section counts
+  QTest::addColumn<int>("nSignatureByte"); // offset of a signature byte to change; -1 none
+  QTest::addColumn<QString>("strError");
+
+  const int nCounts = SETUP_SIGNATURE_BYTES + SETUP_LINE_BYTES + SETUP_SCALES_BYTES;
+  QTest::newRow("wrong signature") << -1 << QByteArray() << 13 << "wrong signature, not a Wevo set-up";
+  QTest::newRow("no output count") << nCounts << QByteArray() << -1 << "unexpected end of file";
+  QTest::newRow("cut in the line settings")
+      << SETUP_SIGNATURE_BYTES + 5 << QByteArray() << -1 << "unexpected end of file";
+  QTest::newRow("output type 5") << nCounts << Le32(1) + QByteArray("\x05\x00", 2) << -1
+                                 << "unknown output type";
+  QTest::newRow("output type 0") << nCounts << Le32(1) + QByteArray("\x00\x00", 2) << -1
+                                 << "unknown output type";
+  QTest::newRow("unknown leader") << nCounts << Le32(0) + Le32(1) + QByteArray("\x92\x10", 2) << -1
+                                  << "The measurement leader [4242] is unknown.";
+  QTest::newRow("measurement count without measurement")
+      << nCounts << Le32(0) + Le32(1) << -1 << "unexpected end of file";
+}
+
+void tst_CliSetup::dumpRefusesBadFiles()
+{
+  QFETCH(int, nCut);
+  QFETCH(QByteArray, suffix);
+  QFETCH(int, nSignatureByte);
+  QFETCH(QString, strError);
+
+  QByteArray bytes = DefaultBytes();
+  QCOMPARE(bytes.size(), SETUP_DEFAULT_BYTES);
+  if (nCut >= 0)
+    bytes.truncate(nCut);
+  bytes += suffix;
+  if (nSignatureByte >= 0)
+    bytes[nSignatureByte] = '2';
+  const QString strPath = Path(QStringLiteral("bad.rv3"));
+  QFile file(strPath);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+  file.close();
+
+  const CCliResult result = RunCli({QStringLiteral("dump"), strPath});
+  QCOMPARE(result.nExit, 1);
+  QVERIFY(result.out.isEmpty());
+  // One line that names the cause.
+  QCOMPARE(result.err.count('\n'), 1);
+  QVERIFY2(result.err.contains(strError.toUtf8()), result.err.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_CliSetup)
+#include "tst_clisetup.moc"
