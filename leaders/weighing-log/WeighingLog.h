@@ -1,0 +1,37 @@
+#pragma once
+
+#include "measure/Measurement.h"
+
+class QDateTime;
+
+// The leader's number in the document file.
+constexpr quint16 WLOG_LEADER_ID = 1;
+inline const QString WLOG_DEFAULT_SEPARATOR = QStringLiteral(";");
+
+// Writes one line per weighing record to a named output: local date and time, address, scale name,
+// then number and unit of gross, tare and net, joined by the separator and ended by CR LF.
+class CWeighingLog : public CMeasurement
+{
+public:
+  explicit CWeighingLog(CMeasLeaderHost* pHost);
+
+  // Writes the record's line (UTF-8) to m_strOutput: the host's result, -1 without a host or when no
+  // output has that name.
+  int OnReading(int nAddress, const QString& strScaleName, CWeightValue gross, CWeightValue net,
+                CWeightValue tare, CReadingExtra* pExtra) override;
+  // The settings dialog (the desktop program only); 0 after OK, -1 after Cancel or without windows.
+  int Configure() override;
+  quint16 GetLeaderId() const override { return WLOG_LEADER_ID; }
+  // The name, the output name, the separator, each as a text.
+  void Serialize(CArchive& ar) override;
+
+  // The line for one record at time, CR LF included. A field holding the separator, a quote, CR or
+  // LF is quoted as in RFC 4180; a value that is not valid gives an empty number and unit.
+  QString FormatLine(const QDateTime& time, int nAddress, const QString& strScaleName,
+                     const CWeightValue& gross, const CWeightValue& tare, const CWeightValue& net) const;
+
+  // The output the lines go to.
+  QString m_strOutput;
+  // Put between two fields.
+  QString m_strSeparator = WLOG_DEFAULT_SEPARATOR;
+};

@@ -1,0 +1,18 @@
+// The two entry points the program looks the leader up by.
+#include "WeighingLog.h"
+#include "WeighingLogStrings.h"
+#include "measure/MeasLeaderContract.h"
+
+extern "C" {
+
+Q_DECL_EXPORT void BrelixMlGetInfo(quint16* pId, QString* pName)
+{
+  *pId = WLOG_LEADER_ID;
+  *pName = WLOG_DISPLAY_NAME;
+}
+
+Q_DECL_EXPORT CMeasurement* BrelixMlNew(CMeasLeaderHost* pHost)
+{
+  return new CWeighingLog(pHost);
+}
+}
