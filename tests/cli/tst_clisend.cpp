@@ -1,0 +1,90 @@
+#include "CliProcess.h"
+#include "SimBus.h"
+
+#include <QTest>
+
+namespace {
+
+// The text of a framed reply, as the line reads it: between the first STX and the CR after it.
+QByteArray FramedText(const QByteArray& reply)
+{
+  const qsizetype nStx = reply.indexOf('\x02');
+  if (nStx < 0)
+    return QByteArray();
+  const qsizetype nCr = reply.indexOf('\r', nStx);
+  return nCr < 0 ? QByteArray() : reply.mid(nStx + 1, nCr - nStx - 1);
+}
+
+} // namespace
+
+// `send`: one direct command to simulated indicators, printed as the terminal shows it.
+class tst_CliSend : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void showsExchange_data();
+  void showsExchange();
+  void portCannotBeOpened();
+};
+
+void tst_CliSend::showsExchange_data()
+{
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("strCommand");
+  QTest::addColumn<QByteArray>("wire");  // what reaches the line
+  QTest::addColumn<QByteArray>("shown"); // the terminal's form of what was sent
+  QTest::addColumn<bool>("bAnswered");
+
+  QTest::newRow("key to address 7") << QStringList{"--address", "7"} << "VB2"
+                                    << QByteArray("\x01"
+                                                  "07VB2\r\n")
+                                    << QByteArray("[SOT]07VB2\r\n") << true;
+  QTest::newRow("no address") << QStringList{} << "?V" << QByteArray("?V\r\n") << QByteArray("?V\r\n")
+                              << true;
+  QTest::newRow("address 0, blanks kept inside") << QStringList{"--address", "0"} << " a b "
+                                                 << QByteArray("\x01"
+                                                               "00 a b\r\n")
+                                                 << QByteArray("[SOT]00 a b \r\n") << false;
+  QTest::newRow("nobody at 42") << QStringList{"--address", "42"} << "VB1"
+                                << QByteArray("\x01"
+                                              "42VB1\r\n")
+                                << QByteArray("[SOT]42VB1\r\n") << false;
+}
+
+void tst_CliSend::showsExchange()
+{
+  QFETCH(QStringList, options);
+  QFETCH(QString, strCommand);
+  QFETCH(QByteArray, wire);
+  QFETCH(QByteArray, shown);
+  QFETCH(bool, bAnswered);
+
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(7));
+
+  const CCliResult result =
+      RunCli(QStringList{"send", "--port", bus.SlavePath()} + options + QStringList{strCommand});
+  QVERIFY(result.bFinished);
+  QCOMPARE(result.nExit, 0);
+  QVERIFY(result.err.isEmpty());
+
+  const std::vector<CSimRequest> requests = bus.Requests();
+  QCOMPARE(requests.size(), size_t(1));
+  QCOMPARE(requests[0].m_raw, wire);
+  QCOMPARE(!FramedText(requests[0].m_reply).isEmpty(), bAnswered);
+  // The sent text, then the reply without a line end of its own, then the program's newline.
+  QCOMPARE(result.out, shown + FramedText(requests[0].m_reply) + '\n');
+}
+
+void tst_CliSend::portCannotBeOpened()
+{
+  const CCliResult result = RunCli({"send", "--port", "/dev/wevo-no-such-port", "VB2"});
+  QCOMPARE(result.nExit, 1);
+  QVERIFY(result.out.isEmpty());
+  QCOMPARE(result.err, QByteArray("Error initalizing serial port!\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_CliSend)
+#include "tst_clisend.moc"
