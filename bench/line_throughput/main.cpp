@@ -39,6 +39,7 @@ public:
   void Stop() { m_bStopped = true; }
 
   qint64 m_nRequests = 0;
+  qint64 m_nFailed = 0;
   double m_dLeastMs = 0.0;
   qint64 m_nElapsedMs = 0;
 
@@ -52,6 +53,7 @@ protected:
     if (m_bStopped)
       return true;
     ++m_nRequests;
+    m_nFailed += pRequest->GetCommErrorUpdate() == 1;
     m_dLeastMs += LeastMs(*pRequest);
     m_nElapsedMs = m_timer.elapsed();
     QueueOne(pRequest->m_nType, pRequest->m_nAddress);
@@ -173,6 +175,10 @@ int main(int argc, char** argv)
   std::printf("least time %.0f ms, measured %lld ms: ratio %.4f\n", receiver.m_dLeastMs,
               static_cast<long long>(receiver.m_nElapsedMs),
               receiver.m_nElapsedMs > 0 ? receiver.m_dLeastMs / double(receiver.m_nElapsedMs) : 0.0);
-  std::printf("scales with a communication error at the end: %d\n", nCommErrors);
+  std::printf("failed exchanges %lld, scales with a communication error at the end: %d\n",
+              static_cast<long long>(receiver.m_nFailed), nCommErrors);
+  // Late bytes shorten the next exchange, which the least-time model does not know.
+  if (receiver.m_nFailed > 0)
+    std::printf("replies did not fit their exchanges at these settings: the ratio is not meaningful\n");
   return 0;
 }
