@@ -15,3 +15,6 @@ set_tests_properties(cups_fixture_stop PROPERTIES FIXTURES_CLEANUP wevo_cups TIM
 set_tests_properties(tst_printeroutput PROPERTIES FIXTURES_REQUIRED wevo_cups)
 target_compile_definitions(tst_printeroutput PRIVATE WEVO_CUPS_STATE="${WEVO_CUPS_STATE}")
 target_link_libraries(tst_printeroutput PRIVATE Cups::Cups)
+
+# The leader test loads the module from build/bin.
+add_dependencies(tst_weighinglog weighing-log)
