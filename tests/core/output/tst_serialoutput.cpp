@@ -79,7 +79,8 @@ private slots:
     output.m_strPort = pty.SlavePath();
     QCOMPARE(output.Open(), 0);
     QVERIFY(output.IsOpen());
-    const QByteArray bytes("2026-12-18 13:45:00;01;12.5\r\n\x00\x11\x13\xff\n", 40);
+    static const char szBytes[] = "2026-12-18 13:45:00;01;12.5\r\n\x00\x11\x13\xff\n";
+    const QByteArray bytes(szBytes, sizeof szBytes - 1);
     QCOMPARE(Write(output, bytes), 0);
     QCOMPARE(pty.Receive(bytes.size()), bytes);
   }
