@@ -1,0 +1,308 @@
+#include "CliProcess.h"
+#include "CliSetupFixture.h"
+#include "SimBus.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+// Every line of out as a JSON object; an empty list when any line is not one.
+QList<QJsonObject> ParseEvents(const QByteArray& out)
+{
+  QList<QJsonObject> events;
+  const QList<QByteArray> lines = out.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i].isEmpty() && i == lines.size() - 1)
+      break;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(lines[i], &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+      return {};
+    events.append(document.object());
+  }
+  return events;
+}
+
+QList<QJsonObject> EventsOf(const QList<QJsonObject>& events, const QString& strKind, int nAddress = -1)
+{
+  QList<QJsonObject> found;
+  for (const QJsonObject& event : events) {
+    if (event.value("event").toString() == strKind &&
+        (nAddress < 0 || event.value("address").toInt() == nAddress))
+      found.append(event);
+  }
+  return found;
+}
+
+QList<QByteArray> LogLines(const QString& strPath)
+{
+  QFile file(strPath);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QList<QByteArray> lines = file.readAll().split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
+}
+
+} // namespace
+
+// `run`: a set-up run headless against simulated indicators on a pseudo-terminal, its JSON events,
+// its weighing log, and how it ends.
+class tst_CliRun : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init();
+  void pollsAndLogs();
+  void listensAndShowsTraffic();
+  void displayOutputWrites();
+  void sigtermDuringExchangeLosesNothing();
+  void failures_data();
+  void failures();
+
+private:
+  QString Path(const QString& strName) const { return m_dir.filePath(strName); }
+
+  QTemporaryDir m_dir;
+};
+
+void tst_CliRun::init()
+{
+  QVERIFY(m_dir.isValid());
+}
+
+void tst_CliRun::pollsAndLogs()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(7));
+  QVERIFY(bus.SetLoad(7, 12.5));
+  QVERIFY(bus.SetLimits(7, 10.0, 15.0));
+  QVERIFY(bus.QueuePrintout(7));
+  QVERIFY(bus.AddIndicator(3));
+  QVERIFY(bus.ForceDisplayMessage(3, QStringLiteral("error 0")));
+  // An indicator on the bus that the set-up does not name is never asked.
+  QVERIFY(bus.AddIndicator(20));
+
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_nReplyTimeout = 20;
+  setup.m_scales = {{7, QStringLiteral("Hopper"), 250}, {3, QStringLiteral("Dock"), 500}};
+  setup.m_strLogPath = Path(QStringLiteral("weighing.log"));
+  const QString strPath = Path(QStringLiteral("run.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  const CCliResult result = RunCli({"run", strPath, "--events", "--for", "2.5"});
+  QVERIFY(result.bFinished);
+  QCOMPARE(result.nExit, 0);
+  QVERIFY2(result.err.isEmpty(), result.err.constData());
+  const QList<QJsonObject> events = ParseEvents(result.out);
+  QVERIFY(!events.isEmpty());
+  for (const QJsonObject& event : events)
+    QVERIFY(event.value("address").toInt(7) == 7 || event.value("address").toInt() == 3);
+
+  const QList<QJsonObject> statusOf7 = EventsOf(events, "status", 7);
+  QVERIFY(!statusOf7.isEmpty());
+  const QJsonObject status = statusOf7.last();
+  QCOMPARE(status.value("commError").toBool(true), false);
+  QCOMPARE(status.value("display").toString().remove(' '), QStringLiteral("12.50"));
+  const QJsonObject lamps = status.value("lamps").toObject();
+  QCOMPARE(lamps.size(), 13);
+  QCOMPARE(lamps.value("kg").toBool(), true);
+  QCOMPARE(lamps.value("lb").toBool(true), false);
+  QCOMPARE(lamps.value("accept").toBool(), true);
+  QCOMPARE(lamps.value("over").toBool(true), false);
+  QCOMPARE(EventsOf(events, "status", 3).last().value("display").toString(), QStringLiteral("error 0"));
+
+  const QList<QJsonObject> limitsOf7 = EventsOf(events, "limits", 7);
+  QVERIFY(!limitsOf7.isEmpty());
+  const QJsonObject limits = limitsOf7.last();
+  QCOMPARE(limits.value("commError").toBool(true), false);
+  const QJsonObject under = limits.value("under").toObject();
+  QCOMPARE(under.value("valid").toBool(), true);
+  QCOMPARE(under.value("unit").toInt(-1), 0);
+  QVERIFY(qAbs(under.value("kg").toDouble() - 10.0) < 1e-9);
+  QVERIFY(qAbs(limits.value("over").toObject().value("value").toDouble() - 15.0) < 1e-9);
+  QCOMPARE(limits.value("decimals").toInt(-1), under.value("decimals").toInt(-2));
+  for (const char* pszKey : {"valid", "value", "pounds", "unit", "number", "unitText", "kg", "decimals"})
+    QVERIFY2(under.contains(pszKey), pszKey);
+
+  // The one printout record: as an event, and as a line of the weighing log.
+  const QList<QJsonObject> readings = EventsOf(events, "reading");
+  QCOMPARE(readings.size(), 1);
+  const QJsonObject reading = readings.first();
+  QCOMPARE(reading.value("address").toInt(), 7);
+  QCOMPARE(reading.value("scale").toString(), QStringLiteral("Hopper"));
+  const QJsonObject gross = reading.value("gross").toObject();
+  QCOMPARE(gross.value("valid").toBool(), true);
+  QVERIFY(qAbs(gross.value("kg").toDouble() - 12.5) < 1e-9);
+
+  const QList<QByteArray> log = LogLines(setup.m_strLogPath);
+  QCOMPARE(log.size(), 1);
+  const QList<QByteArray> fields = log.first().trimmed().split(';');
+  QCOMPARE(fields.size(), 9);
+  QCOMPARE(fields[1], QByteArray("07"));
+  QCOMPARE(fields[2], QByteArray("Hopper"));
+  QCOMPARE(fields[3], gross.value("number").toString().remove(' ').toUtf8());
+  QCOMPARE(fields[4], gross.value("unitText").toString().toUtf8());
+
+  // Each round asks "Y", "?S", "?I", in that order; nothing else was sent to an indicator.
+  const std::vector<CSimRequest> requests = bus.Requests();
+  QVERIFY(requests.size() >= 6);
+  for (const CSimRequest& request : requests) {
+    QVERIFY(request.m_nAddress == 7 || request.m_nAddress == 3);
+    QVERIFY(request.m_command == "Y" || request.m_command == "?S" || request.m_command == "?I");
+  }
+  QCOMPARE(requests[0].m_command, QByteArray("Y"));
+  QCOMPARE(requests[1].m_command, QByteArray("?S"));
+  QCOMPARE(requests[2].m_command, QByteArray("?I"));
+}
+
+void tst_CliRun::listensAndShowsTraffic()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(9));
+  CSimFaults faults;
+  faults.m_nUnsolicitedMs = 200;
+  QVERIFY(bus.SetFaults(9, faults));
+
+  // Nothing is polled, so only the line's listening, every three seconds, takes what arrives.
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  const QString strPath = Path(QStringLiteral("listen.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  const CCliResult result = RunCli({"run", strPath, "--events", "--for", "3.6"});
+  QCOMPARE(result.nExit, 0);
+  const QList<QJsonObject> events = ParseEvents(result.out);
+  QCOMPARE(events.size(), 1);
+  QCOMPARE(events.first(), QJsonDocument::fromJson(R"({"event":"traffic","text":"UNSOLICITED"})").object());
+  QCOMPARE(bus.RequestCount(), 0);
+}
+
+void tst_CliRun::displayOutputWrites()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(4));
+  QVERIFY(bus.SetLoad(4, 2.0));
+  QVERIFY(bus.QueuePrintout(4));
+
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_scales = {{4, QStringLiteral("Bench"), 250}};
+  setup.m_bDisplay = true;
+  const QString strPath = Path(QStringLiteral("display.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  const CCliResult result = RunCli({"run", strPath, "--events", "--for", "1.5"});
+  QCOMPARE(result.nExit, 0);
+  const QList<QJsonObject> displays = EventsOf(ParseEvents(result.out), "display");
+  QCOMPARE(displays.size(), 1);
+  QCOMPARE(displays.first().value("output").toString(), QStringLiteral("Screen"));
+  // The leader's line, as written.
+  const QList<QString> fields = displays.first().value("text").toString().split(';');
+  QCOMPARE(fields.size(), 9);
+  QCOMPARE(fields[2], QStringLiteral("Bench"));
+  QVERIFY(fields[8].endsWith(QStringLiteral("\r\n")));
+
+  // Without --events nothing is printed at all.
+  QVERIFY(bus.QueuePrintout(4));
+  const CCliResult quiet = RunCli({"run", strPath, "--for", "1"});
+  QCOMPARE(quiet.nExit, 0);
+  QVERIFY(quiet.out.isEmpty() && quiet.err.isEmpty());
+}
+
+void tst_CliRun::sigtermDuringExchangeLosesNothing()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(5));
+  QVERIFY(bus.SetLoad(5, 7.25));
+  QVERIFY(bus.QueuePrintout(5));
+  // Late answers keep each exchange long enough for the signal to arrive in the middle of one.
+  CSimFaults faults;
+  faults.m_nLateMs = 250;
+  QVERIFY(bus.SetFaults(5, faults));
+
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_nReplyTimeout = 400;
+  setup.m_scales = {{5, QStringLiteral("Silo"), 250}};
+  setup.m_strLogPath = Path(QStringLiteral("silo.log"));
+  const QString strPath = Path(QStringLiteral("silo.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  QProcess process;
+  process.start(CliProgramPath(), {"run", strPath, "--events"});
+  QVERIFY(process.waitForStarted());
+  const qint64 nPid = process.processId();
+  std::atomic<bool> bSignalled = false;
+  // SIGTERM as soon as the printout query arrives, before the indicator has answered it.
+  bus.SetRequestObserver([&](const CSimRequest& request) {
+    if (request.m_command == "Y" && !bSignalled.exchange(true))
+      ::kill(static_cast<pid_t>(nPid), SIGTERM);
+  });
+
+  QVERIFY(process.waitForFinished(120000));
+  bus.SetRequestObserver(nullptr);
+  QVERIFY(bSignalled);
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), 0);
+  QVERIFY(process.readAllStandardError().isEmpty());
+
+  // The record the indicator gave away during the closing exchange reached the measurements.
+  const QList<QJsonObject> events = ParseEvents(process.readAllStandardOutput());
+  const QList<QJsonObject> readings = EventsOf(events, "reading", 5);
+  QCOMPARE(readings.size(), 1);
+  QVERIFY(qAbs(readings.first().value("gross").toObject().value("kg").toDouble() - 7.25) < 1e-9);
+  QCOMPARE(LogLines(setup.m_strLogPath).size(), 1);
+  // Every request that went out was carried out to its end: the last one was a whole poll round.
+  const std::vector<CSimRequest> requests = bus.Requests();
+  QVERIFY(!requests.empty());
+  QCOMPARE(requests.back().m_command, QByteArray("?I"));
+  QCOMPARE(EventsOf(events, "limits", 5).size() * 3, requests.size());
+}
+
+void tst_CliRun::failures_data()
+{
+  QTest::addColumn<bool>("bWriteSetup");
+  QTest::addColumn<QString>("strError");
+
+  QTest::newRow("missing file") << false << "Cannot load";
+  QTest::newRow("port cannot be opened") << true << "Error initalizing serial port!\n";
+}
+
+void tst_CliRun::failures()
+{
+  QFETCH(bool, bWriteSetup);
+  QFETCH(QString, strError);
+
+  const QString strPath = Path(QStringLiteral("failing.rv3"));
+  if (bWriteSetup) {
+    CRunSetup setup;
+    setup.m_strPort = QStringLiteral("/dev/wevo-no-such-port");
+    setup.m_scales = {{1, QStringLiteral("One"), 500}};
+    QVERIFY(setup.Write(strPath));
+  }
+  const CCliResult result = RunCli({"run", strPath, "--events", "--for", "30"});
+  QVERIFY(result.bFinished);
+  QCOMPARE(result.nExit, 1);
+  QVERIFY(result.out.isEmpty());
+  QCOMPARE(result.err.count('\n'), 1);
+  QVERIFY2(result.err.contains(strError.toUtf8()), result.err.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_CliRun)
+#include "tst_clirun.moc"
