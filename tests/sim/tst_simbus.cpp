@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -283,6 +284,30 @@ private slots:
     QVERIFY(client.IsOpen());
     client.Send(Request(5, "?V"));
     QVERIFY(client.Collect("\r\n").contains("RV-3100"));
+  }
+
+  void servesAnExistingDevice()
+  {
+    // The test holds the master of a pty; the bus opens its slave as it would a serial device.
+    int nMaster = -1;
+    int nSlave = -1;
+    char szName[256] = {};
+    QCOMPARE(::openpty(&nMaster, &nSlave, szName, nullptr, nullptr), 0);
+    ::close(nSlave);
+    CSimBus bus;
+    QVERIFY(!bus.OpenDevice(QString::fromLocal8Bit(szName), 14400, 'N'));
+    QVERIFY(!bus.OpenDevice(QStringLiteral("/dev/no-such-port"), 9600, 'N'));
+    QVERIFY(bus.OpenDevice(QString::fromLocal8Bit(szName), 9600, 'E'));
+    QCOMPARE(bus.SlavePath(), QString::fromLocal8Bit(szName));
+    bus.AddIndicator(5);
+    const QByteArray request = Request(5, "?V");
+    QCOMPARE(::write(nMaster, request.constData(), request.size()), request.size());
+    QVERIFY(bus.WaitForRequest(0, WAIT_MS).has_value());
+    char buffer[64] = {};
+    QVERIFY(::read(nMaster, buffer, sizeof buffer - 1) > 0);
+    QVERIFY(QByteArray(buffer).contains("RV-3100"));
+    bus.Close();
+    ::close(nMaster);
   }
 
   void pacingTakesTheLineTime()
