@@ -1,11 +1,12 @@
 #pragma once
 
+#include "weight/WeightValue.h"
+
 #include <QMap>
 #include <QString>
 
 class CArchive;
 class CMeasLeaderHost;
-class CWeightValue;
 
 // The extra argument of OnReading: created empty for each printout record and shared by every
 // measurement that receives the record, so leaders can pass values to one another.
