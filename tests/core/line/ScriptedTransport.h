@@ -41,6 +41,8 @@ public:
   bool Write(const char* pData, qint64 nCount) override
   {
     m_written.append(pData, nCount);
+    if (m_pWriteLog)
+      m_pWriteLog->append(pData, nCount);
     return m_bOpen;
   }
 
@@ -52,6 +54,7 @@ public:
   int m_nPolls = 0;        // how often the line asked for waiting bytes
   int m_nOpens = 0;
   QByteArray m_written;
+  QByteArray* m_pWriteLog = nullptr; // a copy of the writes that outlives the transport
   CPortSettings m_settings;
 
 private:

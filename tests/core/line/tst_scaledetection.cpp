@@ -145,7 +145,8 @@ void TestScaleDetection::deviceThatNeverFallsSilentIsCutOff()
 {
   auto pTransport = std::make_unique<CScriptedTransport>();
   pTransport->m_bEndless = true;
-  CScriptedTransport* pScript = pTransport.get();
+  QByteArray written;
+  pTransport->m_pWriteLog = &written;
   CScaleTable table;
   table.GetScale(1)->m_nFlags = SCALE_CONFIGURED;
   CScaleDetection detection(QStringLiteral("COM1"), 9600, 0, 0, 1);
@@ -153,7 +154,7 @@ void TestScaleDetection::deviceThatNeverFallsSilentIsCutOff()
   detection.SetCollectLimit(5);
   QCOMPARE(detection.Run(table), 0);
   QCOMPARE(table.GetScale(1)->m_nFlags, SCALE_CONFIGURED);
-  QCOMPARE(pScript->m_written.count("?V\r\n"), 99);
+  QCOMPARE(written.count("?V\r\n"), 99);
 }
 
 QTEST_GUILESS_MAIN(TestScaleDetection)
