@@ -24,7 +24,8 @@ CSimBus::~CSimBus()
 
 bool CSimBus::OpenPty(const QString& strLinkPath)
 {
-  Close();
+  std::lock_guard life(m_pImpl->m_lifeMutex);
+  m_pImpl->Shutdown();
   {
     std::lock_guard lock(m_pImpl->m_mutex);
     if (!m_pImpl->m_port.OpenPty(strLinkPath))
@@ -36,7 +37,8 @@ bool CSimBus::OpenPty(const QString& strLinkPath)
 
 bool CSimBus::OpenDevice(const QString& strPath, int nBaud, char cParity)
 {
-  Close();
+  std::lock_guard life(m_pImpl->m_lifeMutex);
+  m_pImpl->Shutdown();
   {
     std::lock_guard lock(m_pImpl->m_mutex);
     if (!m_pImpl->m_port.OpenDevice(strPath, nBaud, cParity))
@@ -48,11 +50,8 @@ bool CSimBus::OpenDevice(const QString& strPath, int nBaud, char cParity)
 
 void CSimBus::Close()
 {
-  m_pImpl->Stop();
-  std::lock_guard lock(m_pImpl->m_mutex);
-  m_pImpl->m_port.Forget();
-  m_pImpl->DropTransmissions();
-  m_pImpl->m_bHungUp = false;
+  std::lock_guard life(m_pImpl->m_lifeMutex);
+  m_pImpl->Shutdown();
 }
 
 bool CSimBus::IsOpen() const

@@ -12,6 +12,8 @@ constexpr char SIM_SOH = '\x01';
 constexpr qsizetype SIM_MAX_LINE = 256;
 // The log keeps this many requests; older ones are dropped so a bus can run for weeks.
 constexpr std::size_t SIM_MAX_LOG = 65536;
+// Transmissions waiting for a line that nobody reads are dropped beyond this many.
+constexpr std::size_t SIM_MAX_PENDING = 256;
 // How often a lost device or a full line is tried again.
 constexpr auto SIM_RETRY = std::chrono::milliseconds(500);
 constexpr auto SIM_BLOCKED_RETRY = std::chrono::milliseconds(5);
@@ -60,6 +62,15 @@ void CSimBusPrivate::Stop()
     Wake();
   }
   m_thread.join();
+}
+
+void CSimBusPrivate::Shutdown()
+{
+  Stop();
+  std::lock_guard lock(m_mutex);
+  m_port.Forget();
+  DropTransmissions();
+  m_bHungUp = false;
 }
 
 void CSimBusPrivate::Wake()
@@ -288,6 +299,11 @@ void CSimBusPrivate::ApplyFaults(const CSimFaults& faults, std::optional<QByteAr
 
 void CSimBusPrivate::Schedule(CSimTransmission transmission)
 {
+  // Nobody reads the line: what cannot go out is lost, as on a wire, instead of piling up.
+  if (m_out.size() >= SIM_MAX_PENDING) {
+    MarkDone(transmission.m_nSeq);
+    return;
+  }
   // The line carries one transmission after the other, in the order they become due.
   auto it = m_out.end();
   while (it != m_out.begin() && std::prev(it)->m_tStart > transmission.m_tStart && !std::prev(it)->m_bBegun)

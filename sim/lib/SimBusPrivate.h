@@ -1,7 +1,7 @@
 #pragma once
 
 // The state behind CSimBus and its thread. Every member is guarded by m_mutex except the thread
-// handle and the wake pipe, which only Start and Stop touch.
+// handle and the wake pipe, which only Start and Stop touch, under m_lifeMutex.
 
 #include "SimFaults.h"
 #include "SimIndicator.h"
@@ -51,9 +51,11 @@ public:
   CSimBusPrivate(const CSimBusPrivate&) = delete;
   CSimBusPrivate& operator=(const CSimBusPrivate&) = delete;
 
-  // Starts the bus thread unless it runs; Stop ends it and waits for it.
+  // Starts the bus thread unless it runs; Stop ends it and waits for it. Shutdown also closes
+  // the transport. Callers hold m_lifeMutex, so that opening and closing never overlap.
   void Start();
   void Stop();
+  void Shutdown();
   // Makes the thread look at the state again before its poll times out.
   void Wake();
   // Forgets every reply not yet sent, marking its request done.
@@ -70,6 +72,7 @@ public:
     return true;
   }
 
+  std::mutex m_lifeMutex;
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_cvLog;
   CSimPort m_port;
