@@ -3,9 +3,10 @@
 // A bus of simulated RV-3100 indicators on a pseudo-terminal or a serial device.
 //
 // The bus owns its transport and one thread that polls it: requests are read, answered by the
-// addressed indicator after the turnaround delay, and logged. Every member may be called from any
-// thread; the destructor stops the thread and closes the transport. Weights are given in
-// kilograms; the indicator shows them in its current unit.
+// addressed indicator after the turnaround delay, and logged. A request without address is
+// answered only when the bus has a single indicator; unknown or garbled requests get no answer.
+// Every member may be called from any thread; the destructor stops the thread and closes the
+// transport. Weights are given in kilograms; the indicator shows them in its current unit.
 
 #include "SimFaults.h"
 #include "SimRequest.h"
@@ -55,14 +56,15 @@ public:
   // Seeds the random source of the fault probabilities and the scenarios, for repeatable runs.
   void SetSeed(unsigned int nSeed);
 
-  // Indicators. Addresses are 1..99; calls naming an address that has no indicator return false
-  // and do nothing.
+  // Indicators. Addresses are 1..99; AddIndicator is false outside them or for an address in use.
+  // Calls naming an address that has no indicator return false (or nullopt, or empty) and do
+  // nothing.
   bool AddIndicator(int nAddress);
   bool RemoveIndicator(int nAddress);
   std::vector<int> Addresses() const;
 
   // Weight model.
-  // Puts nKg on the platform at once; the weight is stable.
+  // Puts dKg on the platform at once; the weight is stable.
   bool SetLoad(int nAddress, double dKg);
   // Changes the load linearly to dKg over nMs milliseconds; the motion lamp is lit while it
   // changes and for the settling time after.
@@ -74,15 +76,16 @@ public:
   // Capacity in kilograms (default 3000): a gross above it shows "overload", a gross below minus
   // 2 % of it "underload".
   bool SetCapacity(int nAddress, double dKg);
-  // Selects the unit and its count of decimals (0..4); each unit keeps its own count (defaults:
-  // kg 2, g 0, lb 2, oz 1, lb/oz 1 on the ounces).
+  // Selects the unit and its count of decimals (0..4, for lb/oz 0..1 on the ounces); false for
+  // another count. Each unit keeps its own count (defaults: kg 2, g 0, lb 2, oz 1, lb/oz 1).
   bool SetUnit(int nAddress, SimUnit eUnit, int nDecimals);
   std::optional<SimUnit> Unit(int nAddress) const;
   // Tare in kilograms; a tare other than 0 switches to net mode, 0 back to gross.
   bool SetTare(int nAddress, double dKg);
   // Check limits on the net weight, in kilograms. Both 0 switches checking off.
   bool SetLimits(int nAddress, double dUnderKg, double dOverKg);
-  // The limits reply in the long form (8-character fields) also outside the lb/oz unit.
+  // The limits reply in the long form (8-character fields) also in kg, lb and oz; g and lb/oz
+  // always use it.
   bool SetLongLimits(int nAddress, bool bLong);
   // Queues a printout record of the weight now, as the Print key does but also in motion.
   bool QueuePrintout(int nAddress);
@@ -102,7 +105,8 @@ public:
   std::optional<CSimFaults> Faults(int nAddress) const;
 
   // Scenario: the indicator runs an endless weighing cycle (empty, filling, settling, stable,
-  // printed, emptied) with timings of its own. nSpeed > 1 runs it faster (for tests).
+  // printed, emptied) with timings of its own, and check limits around its fill weight.
+  // dSpeed > 1 runs it that many times faster (for tests).
   bool SetScenario(int nAddress, bool bOn, double dSpeed = 1.0);
 
   // Request log: every line received (up to its LF), with its time of arrival, in order. Indices

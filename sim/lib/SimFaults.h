@@ -6,7 +6,7 @@
 class CSimFaults
 {
 public:
-  // Never answers anything.
+  // Neither answers nor acts on a request, as if it were not on the line.
   bool m_bSilent = false;
   // Leaves a reply out.
   double m_dDropProbability = 0.0;
