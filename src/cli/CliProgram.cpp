@@ -2,6 +2,7 @@
 
 #include "CliStrings.h"
 #include "Console.h"
+#include "DemoCommand.h"
 #include "DetectCommand.h"
 #include "DumpCommand.h"
 #include "NewCommand.h"
@@ -16,6 +17,7 @@ CCliProgram::CCliProgram()
   m_commands.push_back(std::make_unique<CRunCommand>());
   m_commands.push_back(std::make_unique<CDetectCommand>());
   m_commands.push_back(std::make_unique<CSendCommand>());
+  m_commands.push_back(std::make_unique<CDemoCommand>());
 }
 
 int CCliProgram::Run(const QStringList& args)

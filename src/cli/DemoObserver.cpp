@@ -46,7 +46,8 @@ void CDemoObserver::OnReading(int nAddress, const QString& strScaleName, const C
 {
   CConsole::OutLine(CliString(IDS_CLI_DEMO_READING)
                         .arg(Now(), Address(nAddress), strScaleName.leftJustified(14), FormatWeight(gross),
-                             FormatWeight(tare), FormatWeight(net)));
+                             FormatWeight(tare), FormatWeight(net))
+                        .trimmed());
 }
 
 void CDemoObserver::TrackCommError(int nAddress, const CScale& scale)
