@@ -62,6 +62,7 @@ class tst_DocPolling : public QObject
 
 private slots:
   void openedOnlinePolls();
+  void openedOnlineWithoutPort();
   void directCommand_data();
   void directCommand();
   void keysAndLimits();
@@ -131,6 +132,35 @@ void tst_DocPolling::openedOnlinePolls()
   const qsizetype nWrites = pOutput->m_writes.size();
   QCoreApplication::processEvents();
   QCOMPARE(pOutput->m_writes.size(), nWrites);
+}
+
+void tst_DocPolling::openedOnlineWithoutPort()
+{
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString strPath = dir.filePath(QStringLiteral("doc-gone.rv3"));
+  const QString strLink = dir.filePath(QStringLiteral("ttyWevo"));
+  {
+    CSimBus bus;
+    QVERIFY(bus.OpenPty(strLink));
+    CWevoDoc stored(QStringList{});
+    stored.GetLine().SetPortName(bus.SlavePath());
+    QVERIFY(stored.GetLine().OpenPort());
+    stored.GetScale(3)->m_nFlags = SCALE_CONFIGURED;
+    QVERIFY(stored.OnSaveDocument(strPath));
+  }
+  QFile::remove(strLink);
+  // The port has gone with the bus: the document opens off-line, without a message.
+  COnlineFixture f;
+  auto* pOutput = new CRecordingOutput(QStringLiteral("out"));
+  f.doc.GetOutputs().Add(pOutput);
+  QVERIFY(f.doc.OnOpenDocument(strPath));
+  QVERIFY(!f.doc.GetLine().IsOnline());
+  QVERIFY(f.prompt.m_calls.isEmpty());
+  CFakeScaleView* pView = CFakeViewFactory::ViewOf(f.doc, 3);
+  QVERIFY(pView);
+  QVERIFY(!pView->m_bOnline);
+  QCOMPARE(pOutput->m_nOpens, 0);
 }
 
 void tst_DocPolling::directCommand_data()
@@ -205,6 +235,10 @@ void tst_DocPolling::keysAndLimits()
   QCOMPARE(commands[0], QByteArray("VB2"));
   QVERIFY2(commands[1].startsWith("!I000,"), commands[1].constData());
   QTRY_COMPARE_WITH_TIMEOUT(f.terminal.m_texts.size(), 2, WAIT_MS);
+
+  // The document timer listens; what was heard goes to the terminal.
+  f.doc.OnTimer(DOC_TIMER_LISTEN);
+  QTRY_COMPARE_WITH_TIMEOUT(f.terminal.m_texts.size(), 3, WAIT_MS);
 }
 
 QTEST_GUILESS_MAIN(tst_DocPolling)
