@@ -66,6 +66,7 @@ private slots:
   void directCommand_data();
   void directCommand();
   void keysAndLimits();
+  void settingsOnline();
 };
 
 void tst_DocPolling::openedOnlinePolls()
@@ -239,6 +240,39 @@ void tst_DocPolling::keysAndLimits()
   // The document timer listens; what was heard goes to the terminal.
   f.doc.OnTimer(DOC_TIMER_LISTEN);
   QTRY_COMPARE_WITH_TIMEOUT(f.terminal.m_texts.size(), 3, WAIT_MS);
+}
+
+void tst_DocPolling::settingsOnline()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(5));
+  COnlineFixture f;
+  f.factory.m_bPolls = false;
+  QVERIFY(f.GoOnline(bus));
+  f.doc.GetScale(5)->m_nFlags = SCALE_CONFIGURED;
+  f.doc.SyncScaleViews();
+  f.doc.SetViewsOnline(true);
+  auto* pOutput = new CRecordingOutput(QStringLiteral("out"));
+  f.doc.GetOutputs().Add(pOutput);
+  f.doc.GetOutputs().SetModified(false);
+  f.doc.SetModifiedFlag(false);
+  CFakeScaleView* pView = CFakeViewFactory::ViewOf(f.doc, 5);
+
+  // While the sheet is open the line is off-line; cancelling brings everything back.
+  const bool abAccept[] = {false, true};
+  for (bool bAccept : abAccept) {
+    f.dialogs.m_fnSheet = [bAccept](int, CSerialPageValues& values) { return values.m_bGoOnline && bAccept; };
+    const int nOpens = pOutput->m_nOpens;
+    pView->m_onlineCalls.clear();
+    QCOMPARE(f.doc.OnSettings(), bAccept ? int(DOC_SETTINGS_ACCEPTED) : int(DOC_SETTINGS_CANCELLED));
+    QCOMPARE(f.dialogs.m_sheetSawOnline.last(), false);
+    QVERIFY(f.doc.GetLine().IsOnline());
+    QCOMPARE(pView->m_onlineCalls, (QList<bool>{false, true}));
+    QCOMPARE(pOutput->m_nOpens, nOpens + 1);
+    QVERIFY(!f.doc.IsModified());
+  }
+  QCOMPARE(pOutput->m_nCloses, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_DocPolling)
