@@ -12,6 +12,7 @@
 // where the driver has it, else RTS raised and dropped by hand around the write. On a device that
 // has neither (a pseudo-terminal) writes go out all the same. A device that vanishes (EIO, ENXIO)
 // makes every operation fail at once; the port then tries to reopen it at most once a second.
+// One thread at a time uses a port: the one that opened it, or the line's worker while it runs.
 class CSerialPort : public CLineTransport
 {
 public:
