@@ -177,12 +177,8 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
     UpdateAllViews(pRequest->m_nType, pRequest.get());
     break;
   case DOC_NOTIFY_BASE + LINE_REQ_PRINTOUT:
-    for (const CPrintoutRecord& record : DecodePrintout(pRequest->m_strReply)) {
+    for (const CPrintoutRecord& record : DecodePrintout(pRequest->m_strReply))
       FeedReading(pRequest->m_nAddress, record.m_gross, record.m_tare, record.m_net);
-      // A leader may have closed the document from inside OnReading.
-      if (m_bClosing)
-        break;
-    }
     break;
   case DOC_NOTIFY_BASE + LINE_REQ_LISTEN:
     if (m_pTerminal)
