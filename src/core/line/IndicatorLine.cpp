@@ -4,6 +4,8 @@
 #include "line/RequestText.h"
 #include "line/SerialPort.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 LINE_DATA_BITS_NO_PARITY = 8;
