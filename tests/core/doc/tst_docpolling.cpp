@@ -240,6 +240,18 @@ void tst_DocPolling::keysAndLimits()
   // The document timer listens; what was heard goes to the terminal.
   f.doc.OnTimer(DOC_TIMER_LISTEN);
   QTRY_COMPARE_WITH_TIMEOUT(f.terminal.m_texts.size(), 3, WAIT_MS);
+
+  // A leader sends limits through its host, to the first scale.
+  const int nSeen = bus.RequestCount();
+  CMeasurement* pMeasurement = f.doc.GetLeaders().CreateInstance(TEST_LEADER_ID);
+  pMeasurement->m_strName = QStringLiteral("m");
+  f.doc.GetMeasurements().Add(pMeasurement);
+  pMeasurement->Configure();
+  const std::optional<CSimRequest> request = bus.WaitForRequest(nSeen, WAIT_MS);
+  QVERIFY(request);
+  QCOMPARE(request->m_nAddress, 1);
+  QVERIFY2(request->m_command.startsWith("!I000,"), request->m_command.constData());
+  QVERIFY(f.doc.IsModified());
 }
 
 void tst_DocPolling::settingsOnline()
