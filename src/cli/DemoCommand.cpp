@@ -5,6 +5,7 @@
 #include "DemoObserver.h"
 #include "HeadlessSession.h"
 #include "RunCommand.h"
+#include "SignalWatcher.h"
 #include "SimBus.h"
 #include "doc/Archive.h"
 #include "doc/Scale.h"
@@ -141,6 +142,9 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
   if (!ReadDuration(parser, nMs, nExit))
     return nExit;
 
+  CSignalWatcher watcher;
+  if (!watcher.IsValid())
+    return Failure(CliString(IDS_CLI_SIGNALS));
   CSimBus bus;
   if (!bus.OpenPty())
     return Failure(CliString(IDS_CLI_DEMO_FAILED).arg(QStringLiteral("no pseudo-terminal")));
@@ -164,5 +168,5 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
   nExit = session.Open(strSetupPath);
   if (nExit != CLI_EXIT_OK)
     return nExit;
-  return CRunCommand::RunUntilStopped(session, nMs);
+  return CRunCommand::RunUntilStopped(session, watcher, nMs);
 }

@@ -29,9 +29,6 @@ public:
   QPoint GetFramePosition() const override { return m_ptFrame; }
   void MoveFrame(const QPoint& ptTopLeft) override { m_ptFrame = ptTopLeft; }
 
-  int GetAddress() const { return m_nAddress; }
-  bool IsPolling() const { return m_timer.isActive(); }
-
 private:
   void Poll();
 

@@ -38,8 +38,6 @@ public:
   bool IsOpen() const { return m_nState == STATE_OPEN; }
   bool IsClosing() const { return m_nState == STATE_DRAINING; }
 
-  CWevoDoc* GetDocument() const { return m_pDoc.get(); }
-
 signals:
   // The document has been closed; emitted once.
   void Closed();

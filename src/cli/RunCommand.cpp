@@ -32,21 +32,20 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   if (!ReadDuration(parser, nMs, nExit))
     return nExit;
 
+  // Watching before the set-up opens, so that a stop request never kills a half-open line.
+  CSignalWatcher watcher;
+  if (!watcher.IsValid())
+    return Failure(CliString(IDS_CLI_SIGNALS));
   CJsonEventObserver events;
   CHeadlessSession session(parser.isSet(QStringLiteral("events")) ? &events : nullptr);
   nExit = session.Open(files.first());
   if (nExit != CLI_EXIT_OK)
     return nExit;
-  return RunUntilStopped(session, nMs);
+  return RunUntilStopped(session, watcher, nMs);
 }
 
-int CRunCommand::RunUntilStopped(CHeadlessSession& session, qint64 nMs)
+int CRunCommand::RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs)
 {
-  CSignalWatcher watcher;
-  if (!watcher.IsValid()) {
-    session.CloseNow();
-    return Failure(CliString(IDS_CLI_SIGNALS));
-  }
   QEventLoop loop;
   QObject::connect(&session, &CHeadlessSession::Closed, &loop, &QEventLoop::quit);
   QObject::connect(&watcher, &CSignalWatcher::Stopped, &session, [&session] {

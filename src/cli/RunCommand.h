@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 class CHeadlessSession;
+class CSignalWatcher;
 
 // `wevo-cli run FILE [--for SECONDS] [--events]`: runs a set-up headless until SECONDS have
 // passed or SIGINT/SIGTERM arrives, then closes it cleanly.
@@ -13,8 +14,9 @@ public:
   QString Summary() const override;
 
   // Runs the event loop until the open session has closed: after nMs (none when negative), or on
-  // the first SIGINT/SIGTERM, it closes cleanly; a second signal closes it at once. A CliExitCode.
-  static int RunUntilStopped(CHeadlessSession& session, qint64 nMs);
+  // the first signal of watcher (also one that came while the session was opening), it closes
+  // cleanly; a second signal closes it at once. A CliExitCode.
+  static int RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs);
 
 protected:
   void AddOptions(QCommandLineParser& parser) override;

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The file's first text is the signature; the document reports a wrong one and an unknown output
-// type with the same cause, so the signature is looked at once more to tell them apart.
+// The file's first text is the signature. The document reports a wrong one with the cause of an
+// unknown output type, and a short file as one that ends early, so the signature is looked at
+// once more to tell them apart.
 bool HasSignature(const QString& strPath)
 {
   QFile file(strPath);
@@ -49,25 +50,21 @@ bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
 QString CSetupFile::DescribeLoadError(int nCause, const QString& strPath)
 {
   QString strWhy;
-  switch (nCause) {
-  case DOC_LOAD_ERROR_FILE: {
-    QFile file(strPath);
+  QFile file(strPath);
+  if (nCause == DOC_LOAD_ERROR_FILE) {
     file.open(QIODevice::ReadOnly);
     strWhy = file.errorString();
-    break;
-  }
-  case CArchiveException::endOfFile:
+  } else if (!HasSignature(strPath)) {
+    // Whatever stopped the reading, a file without the signature is no set-up at all.
+    strWhy = CliString(IDS_CLI_LOAD_SIGNATURE);
+  } else if (nCause == CArchiveException::endOfFile) {
     strWhy = CliString(IDS_CLI_LOAD_EOF);
-    break;
-  case CArchiveException::badSchema:
-    strWhy = CliString(HasSignature(strPath) ? IDS_CLI_LOAD_OUTPUT_TYPE : IDS_CLI_LOAD_SIGNATURE);
-    break;
-  case CArchiveException::badClass:
+  } else if (nCause == CArchiveException::badSchema) {
+    strWhy = CliString(IDS_CLI_LOAD_OUTPUT_TYPE);
+  } else if (nCause == CArchiveException::badClass) {
     strWhy = CliString(IDS_CLI_LOAD_LEADER);
-    break;
-  default:
+  } else {
     strWhy = QString::fromLatin1(CArchiveException(nCause).what());
-    break;
   }
   return CliString(IDS_CLI_CANNOT_LOAD).arg(strPath, strWhy);
 }

@@ -10,6 +10,7 @@
 #include "output/DisplayOutput.h"
 #include "output/FileOutput.h"
 #include "output/OutputMap.h"
+#include "output/SerialOutput.h"
 
 #include <QBuffer>
 #include <QList>
@@ -34,6 +35,8 @@ public:
   QString m_strLogPath;
   // A display output "Screen" with a second "Weighing log" writing to it, when set.
   bool m_bDisplay = false;
+  // A serial output "Port2" on this port, when given.
+  QString m_strSerialOutputPort;
 
   // Writes the set-up to strPath; false when the leader module or the file could not be had.
   bool Write(const QString& strPath) const
@@ -61,6 +64,12 @@ public:
       doc.GetOutputs().Add(pScreen);
       if (!AddWeighingLog(doc, QStringLiteral("Screen log"), QStringLiteral("Screen")))
         return false;
+    }
+    if (!m_strSerialOutputPort.isEmpty()) {
+      auto* pPort = new CSerialOutput;
+      pPort->m_strName = QStringLiteral("Port2");
+      pPort->m_strPort = m_strSerialOutputPort;
+      doc.GetOutputs().Add(pPort);
     }
     return doc.OnSaveDocument(strPath);
   }

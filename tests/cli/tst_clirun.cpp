@@ -67,6 +67,7 @@ private slots:
   void listensAndShowsTraffic();
   void displayOutputWrites();
   void sigtermDuringExchangeLosesNothing();
+  void outputThatCannotOpenIsReported();
   void failures_data();
   void failures();
 
@@ -275,27 +276,60 @@ void tst_CliRun::sigtermDuringExchangeLosesNothing()
   QCOMPARE(EventsOf(events, "limits", 5).size() * 3, requests.size());
 }
 
+void tst_CliRun::outputThatCannotOpenIsReported()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_strSerialOutputPort = QStringLiteral("/dev/wevo-no-such-port");
+  const QString strPath = Path(QStringLiteral("output.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  // The prompt goes to stderr and the run goes on.
+  const CCliResult result = RunCli({"run", strPath, "--for", "0.5"});
+  QCOMPARE(result.nExit, 0);
+  QCOMPARE(result.err, QByteArray("Error initializing output: Port2\n"));
+}
+
 void tst_CliRun::failures_data()
 {
-  QTest::addColumn<bool>("bWriteSetup");
+  QTest::addColumn<QString>("strKind");
   QTest::addColumn<QString>("strError");
 
-  QTest::newRow("missing file") << false << "Cannot load";
-  QTest::newRow("port cannot be opened") << true << "Error initalizing serial port!\n";
+  QTest::newRow("missing file") << "none"
+                                << "Cannot load";
+  QTest::newRow("not a set-up") << "text"
+                                << "wrong signature";
+  QTest::newRow("unknown leader") << "leader"
+                                  << "The measurement leader [4242] is unknown.\n";
+  QTest::newRow("port cannot be opened") << "port"
+                                         << "Error initalizing serial port!\n";
 }
 
 void tst_CliRun::failures()
 {
-  QFETCH(bool, bWriteSetup);
+  QFETCH(QString, strKind);
   QFETCH(QString, strError);
 
   const QString strPath = Path(QStringLiteral("failing.rv3"));
-  if (bWriteSetup) {
-    CRunSetup setup;
-    setup.m_strPort = QStringLiteral("/dev/wevo-no-such-port");
-    setup.m_scales = {{1, QStringLiteral("One"), 500}};
+  CRunSetup setup;
+  setup.m_strPort = QStringLiteral("/dev/wevo-no-such-port");
+  setup.m_scales = {{1, QStringLiteral("One"), 500}};
+  if (strKind != QLatin1String("none"))
     QVERIFY(setup.Write(strPath));
+  QFile file(strPath);
+  if (strKind == QLatin1String("text")) {
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("a text file\n");
+  } else if (strKind == QLatin1String("leader")) {
+    // The set-up ends with its measurement count; one measurement of leader 4242 instead.
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() - 4));
+    file.write(QByteArray("\x01\x00\x00\x00\x92\x10", 6));
   }
+  file.close();
+
   const CCliResult result = RunCli({"run", strPath, "--events", "--for", "30"});
   QVERIFY(result.bFinished);
   QCOMPARE(result.nExit, 1);
