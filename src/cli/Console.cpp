@@ -1,16 +1,28 @@
 #include "Console.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
 void WriteFlushed(std::FILE* pStream, const QByteArray& bytes)
 {
+  static std::atomic<bool> s_bReaderGone = false;
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), pStream);
-  std::fflush(pStream);
+  // A reader that has gone away (`wevo-cli run ... | head`) stops the program the way Ctrl+C
+  // does, so the line is still closed cleanly; SIGPIPE itself is ignored for that reason.
+  if (std::fflush(pStream) != 0 && errno == EPIPE && pStream == stdout && !s_bReaderGone.exchange(true))
+    std::raise(SIGTERM);
 }
 
 } // namespace
+
+void CConsole::IgnoreBrokenPipe()
+{
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 void CConsole::OutLine(const QString& strText)
 {

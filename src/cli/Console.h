@@ -8,6 +8,9 @@
 class CConsole
 {
 public:
+  // Lets writes to a closed pipe fail instead of killing the program; a failed write to stdout
+  // then raises SIGTERM once, which a running set-up answers by closing cleanly.
+  static void IgnoreBrokenPipe();
   // Writes text as UTF-8 to stdout followed by a newline.
   static void OutLine(const QString& strText);
   // Writes bytes to stdout unchanged.

@@ -1,4 +1,5 @@
 #include "CliProgram.h"
+#include "Console.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Brelix"));
   QCoreApplication::setApplicationName(QStringLiteral("Wevo"));
+  CConsole::IgnoreBrokenPipe();
   CCliProgram program;
   return program.Run(QCoreApplication::arguments());
 }
