@@ -5,6 +5,7 @@
 #include "doc/Scale.h"
 #include "line/IndicatorLine.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
 
@@ -33,6 +34,8 @@ private slots:
   void lateReplyIsTakenByTheNextRead();
   void garbageNeverStallsTheQueue();
   void vanishedDeviceFailsRequestsCalmly();
+  void lineRecoversWhenTheDeviceReturns();
+  void setLimitsReachTheIndicator();
 
 private:
   // Puts the line on-line on the bus, with short waits so that the tests run quickly.
@@ -355,6 +358,58 @@ void TestIndicatorLineWorker::vanishedDeviceFailsRequestsCalmly()
     QCOMPARE(scale.m_bCommError, 1);
   m_pLine->ClosePort();
   QVERIFY(!m_pLine->IsWorkerRunning());
+}
+
+void TestIndicatorLineWorker::lineRecoversWhenTheDeviceReturns()
+{
+  QTemporaryDir dir;
+  const QString strLink = dir.filePath(QStringLiteral("line"));
+  CSimBus bus;
+  QVERIFY(bus.OpenPty(strLink));
+  QVERIFY(bus.AddIndicator(1));
+  QVERIFY(m_pLine->SetPortName(strLink));
+  QVERIFY(m_pLine->OpenPort());
+  CScale scale;
+  scale.m_bCommError = 1;
+  // Polls as a display would, until the record shows the flag wanted.
+  const auto pollUntil = [&](qint32 bCommError) {
+    m_pLine->QueueStatusQuery(1, &scale);
+    return scale.m_bCommError == bCommError;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(pollUntil(0), WAIT_MS);
+  bus.HangUp(300);
+  QTRY_VERIFY_WITH_TIMEOUT(pollUntil(1), WAIT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(pollUntil(0), WAIT_MS);
+  QVERIFY(m_pLine->IsOnline());
+}
+
+void TestIndicatorLineWorker::setLimitsReachTheIndicator()
+{
+  GoOnline();
+  QVERIFY(m_pLine->QueueLimitsQuery(5, &m_scale5));
+  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 1, WAIT_MS);
+  QCOMPARE(m_scale5.m_nLimitDecimals, 2);
+
+  CWeightValue over = m_scale5.m_over;
+  CWeightValue under = m_scale5.m_over;
+  CWeightValue tare = m_scale5.m_over;
+  over.m_dValue = 15.5;
+  under.m_dValue = 12.25;
+  tare.m_dValue = 0.0;
+  m_pLine->QueueSetLimits(5, &m_scale5, over, under, tare);
+  m_pLine->QueueLimitsQuery(5, &m_scale5);
+  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 3, WAIT_MS);
+  QCOMPARE(m_pRecorder->Arrival(1).nNotifyId, 1060);
+  const std::optional<CSimRequest> sent = m_pBus->WaitForRequest(1, WAIT_MS);
+  QVERIFY(sent);
+  QCOMPARE(sent->m_command, QByteArray("!I000,0012.25,0015.50,0000.00,K"));
+  QCOMPARE(m_scale5.m_under.m_dKg, 12.25);
+  QCOMPARE(m_scale5.m_over.m_dKg, 15.5);
+
+  // A unit the command has no form for queues nothing.
+  over.m_nUnit = WEIGHT_UNIT_NONE;
+  QVERIFY(!m_pLine->QueueSetLimits(5, &m_scale5, over, under, tare));
+  QCOMPARE(m_pLine->GetQueueCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestIndicatorLineWorker)
