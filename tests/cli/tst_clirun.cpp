@@ -67,6 +67,7 @@ private slots:
   void listensAndShowsTraffic();
   void displayOutputWrites();
   void sigtermDuringExchangeLosesNothing();
+  void readerGoneClosesCleanly();
   void outputThatCannotOpenIsReported();
   void failures_data();
   void failures();
@@ -274,6 +275,34 @@ void tst_CliRun::sigtermDuringExchangeLosesNothing()
   QVERIFY(!requests.empty());
   QCOMPARE(requests.back().m_command, QByteArray("?I"));
   QCOMPARE(EventsOf(events, "limits", 5).size() * 3, requests.size());
+}
+
+void tst_CliRun::readerGoneClosesCleanly()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(6));
+  QVERIFY(bus.QueuePrintout(6));
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_scales = {{6, QStringLiteral("Press"), 250}};
+  setup.m_strLogPath = Path(QStringLiteral("press.log"));
+  const QString strPath = Path(QStringLiteral("press.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  // The events go to a reader that leaves after the first line.
+  QProcess process;
+  QProcess reader;
+  process.setStandardOutputProcess(&reader);
+  reader.start(QStringLiteral("head"), {"-n", "1"});
+  process.start(CliProgramPath(), {"run", strPath, "--events"});
+  QVERIFY(reader.waitForStarted() && process.waitForStarted());
+  QVERIFY(reader.waitForFinished(60000));
+  QVERIFY(process.waitForFinished(60000));
+  QCOMPARE(ParseEvents(reader.readAllStandardOutput()).size(), 1);
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), 0);
+  QCOMPARE(LogLines(setup.m_strLogPath).size(), 1);
 }
 
 void tst_CliRun::outputThatCannotOpenIsReported()
