@@ -70,6 +70,18 @@ QCommandLineOption CCliCommand::DurationOption()
                             QStringLiteral("SECONDS"));
 }
 
+QCommandLineOption CCliCommand::TraceOption()
+{
+  return QCommandLineOption(QStringLiteral("trace"), QStringLiteral("Log every byte on the line to stderr."));
+}
+
+void CCliCommand::ApplyTrace(const QCommandLineParser& parser)
+{
+  // Each port reads the switch when it is made.
+  if (parser.isSet(QStringLiteral("trace")))
+    qputenv("WEVO_TRACE", "1");
+}
+
 bool CCliCommand::ReadDuration(const QCommandLineParser& parser, qint64& nMs, int& nExit) const
 {
   nMs = -1;

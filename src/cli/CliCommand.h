@@ -42,4 +42,8 @@ protected:
   bool ReadDuration(const QCommandLineParser& parser, qint64& nMs, int& nExit) const;
   // The --for option, for commands that run until stopped.
   static QCommandLineOption DurationOption();
+  // The --trace option of commands that open a port, and its effect: every byte in and out of
+  // the ports opened from then on is logged on stderr, as WEVO_TRACE=1 does.
+  static QCommandLineOption TraceOption();
+  static void ApplyTrace(const QCommandLineParser& parser);
 };

@@ -130,6 +130,7 @@ QString CDemoCommand::Summary() const
 void CDemoCommand::AddOptions(QCommandLineParser& parser)
 {
   parser.addOption(DurationOption());
+  parser.addOption(TraceOption());
 }
 
 int CDemoCommand::Execute(const QCommandLineParser& parser)
@@ -142,6 +143,7 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
   if (!ReadDuration(parser, nMs, nExit))
     return nExit;
 
+  ApplyTrace(parser);
   CSignalWatcher watcher;
   if (!watcher.IsValid())
     return Failure(CliString(IDS_CLI_SIGNALS));

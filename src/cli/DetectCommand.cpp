@@ -16,6 +16,7 @@ QString CDetectCommand::Summary() const
 void CDetectCommand::AddOptions(QCommandLineParser& parser)
 {
   CLineOptions::AddTo(parser);
+  parser.addOption(TraceOption());
 }
 
 int CDetectCommand::Execute(const QCommandLineParser& parser)
@@ -32,6 +33,7 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
   if (!CLineOptions::ApplyTo(parser, settings, strError))
     return UsageError(strError);
 
+  ApplyTrace(parser);
   CScaleDetection scan(settings.GetPortName(), settings.GetBaudRate(), settings.GetParity(),
                        settings.GetReplyTimeout(), settings.GetEolDelay());
   CScaleTable table;

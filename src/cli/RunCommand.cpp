@@ -17,6 +17,7 @@ void CRunCommand::AddOptions(QCommandLineParser& parser)
 {
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The set-up file to run (.rv3)."));
   parser.addOption(DurationOption());
+  parser.addOption(TraceOption());
   parser.addOption(
       {QStringLiteral("events"), QStringLiteral("Print status, limits, readings, terminal traffic and "
                                                 "display writes as JSON, one object per line.")});
@@ -32,6 +33,7 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   if (!ReadDuration(parser, nMs, nExit))
     return nExit;
 
+  ApplyTrace(parser);
   // Watching before the set-up opens, so that a stop request never kills a half-open line.
   CSignalWatcher watcher;
   if (!watcher.IsValid())

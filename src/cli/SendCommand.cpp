@@ -51,6 +51,7 @@ void CSendCommand::AddOptions(QCommandLineParser& parser)
   parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                QStringLiteral("The command text, e.g. VB2 or ?V."));
   CLineOptions::AddTo(parser);
+  parser.addOption(TraceOption());
   parser.addOption({QStringLiteral("address"),
                     QStringLiteral("Bus address 0 to 99; without it no prefix is sent."),
                     QStringLiteral("N")});
@@ -72,6 +73,7 @@ int CSendCommand::Execute(const QCommandLineParser& parser)
     if (!bOk || nAddress < 0 || nAddress > SEND_MAX_ADDRESS)
       return UsageError(CliString(IDS_CLI_BAD_VALUE).arg(QStringLiteral("address"), strAddress));
   }
+  ApplyTrace(parser);
   CIndicatorLine line;
   QString strError;
   if (!CLineOptions::ApplyTo(parser, line, strError))

@@ -25,6 +25,7 @@ class tst_CliSend : public QObject
 private slots:
   void showsExchange_data();
   void showsExchange();
+  void traceLogsTheBytes();
   void portCannotBeOpened();
 };
 
@@ -76,6 +77,20 @@ void tst_CliSend::showsExchange()
   QCOMPARE(!FramedText(requests[0].m_reply).isEmpty(), bAnswered);
   // The sent text, then the reply without a line end of its own, then the program's newline.
   QCOMPARE(result.out, shown + FramedText(requests[0].m_reply) + '\n');
+}
+
+void tst_CliSend::traceLogsTheBytes()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(7));
+
+  const CCliResult result = RunCli({"send", "--trace", "--port", bus.SlavePath(), "--address", "7", "VB2"});
+  QCOMPARE(result.nExit, 0);
+  // The request going out, in hex, on the port's own trace line; the exchange still on stdout.
+  QVERIFY2(result.err.contains(" > 01 30 37 56 42 32 0D 0A"), result.err.constData());
+  QVERIFY2(result.err.contains(" < 02"), result.err.constData());
+  QVERIFY(result.out.startsWith("[SOT]07VB2\r\n"));
 }
 
 void tst_CliSend::portCannotBeOpened()

@@ -79,9 +79,9 @@ void tst_CliUsage::help_data()
                                       "--reply-timeout",     "--eol-delay", "--online", "FILE"};
   QTest::newRow("dump") << QStringList{"dump", "-h"} << QStringList{"Usage: wevo-cli dump", "FILE"};
   QTest::newRow("run") << QStringList{"run", "--help"}
-                       << QStringList{"Usage: wevo-cli run", "--for", "--events"};
+                       << QStringList{"Usage: wevo-cli run", "--for", "--events", "--trace"};
   QTest::newRow("detect") << QStringList{"detect", "--help"}
-                          << QStringList{"Usage: wevo-cli detect", "--port"};
+                          << QStringList{"Usage: wevo-cli detect", "--port", "--trace"};
   QTest::newRow("send") << QStringList{"send", "--help"}
                         << QStringList{"Usage: wevo-cli send", "--address", "COMMAND"};
   QTest::newRow("demo") << QStringList{"demo", "--help"} << QStringList{"Usage: wevo-cli demo", "--for"};
