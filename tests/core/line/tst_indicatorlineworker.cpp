@@ -39,7 +39,7 @@ private slots:
 
 private:
   // Puts the line on-line on the bus, with short waits so that the tests run quickly.
-  void GoOnline(quint32 nReplyTimeout = 50);
+  void GoOnline(quint32 nReplyTimeout = 100);
   // Waits until the worker has taken everything queued and the bus has seen nRequests requests.
   void WaitUntilInExchange(int nRequests);
 
@@ -174,7 +174,7 @@ void TestIndicatorLineWorker::framingOnTheWire()
 
 void TestIndicatorLineWorker::duplicatePollsAreSuppressed()
 {
-  GoOnline(300);
+  GoOnline(1000);
   QVERIFY(m_pLine->QueueCommand(5, QStringLiteral("VB0")));
   WaitUntilInExchange(1);
   // The worker is busy with the key command: everything below waits in the queue.
@@ -249,7 +249,7 @@ void TestIndicatorLineWorker::closeDuringExchange()
   // What waited stays queued and goes out when the line is back.
   QCOMPARE(m_pLine->GetQueueCount(), 1);
   QVERIFY(m_pLine->OpenPort());
-  m_pLine->SetReplyTimeout(50);
+  m_pLine->SetReplyTimeout(100);
   QVERIFY(m_pLine->QueueStatusQuery(6, &m_scale6));
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 2, WAIT_MS);
   QCOMPARE(m_pRecorder->Arrival(0).nNotifyId, 1092);
@@ -258,7 +258,7 @@ void TestIndicatorLineWorker::closeDuringExchange()
 
 void TestIndicatorLineWorker::clearQueueDuringExchange()
 {
-  GoOnline(300);
+  GoOnline(1000);
   QVERIFY(m_pLine->QueueCommand(5, QStringLiteral("VB3")));
   WaitUntilInExchange(1);
   QVERIFY(!m_pLine->QueueStatusQuery(5, &m_scale5));

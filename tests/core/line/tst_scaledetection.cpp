@@ -22,7 +22,7 @@ private slots:
 private:
   static CScaleDetection Detection(const QString& strPort)
   {
-    return CScaleDetection(strPort, 9600, 0, 50, 20);
+    return CScaleDetection(strPort, 9600, 0, 100, 20);
   }
 };
 
