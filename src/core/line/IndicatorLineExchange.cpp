@@ -2,6 +2,9 @@
 #include "line/IndicatorLine.h"
 #include "line/RequestText.h"
 
+#include <algorithm>
+#include <limits>
+
 QByteArray CIndicatorLine::BuildFrame(CLineRequest& request) const
 {
   request.m_strFrame = RequestFrame(request.m_nAddress, request.m_strCommand);
@@ -11,7 +14,7 @@ QByteArray CIndicatorLine::BuildFrame(CLineRequest& request) const
 void CIndicatorLine::Sleep(quint32 nMs) const
 {
   if (nMs > 0)
-    m_evOffline.WaitFor(static_cast<int>(nMs));
+    m_evOffline.WaitFor(static_cast<int>(std::min<quint32>(nMs, std::numeric_limits<int>::max())));
 }
 
 qint64 CIndicatorLine::Poll()

@@ -154,10 +154,9 @@ bool CSerialPort::OpenDevice()
 
 bool CSerialPort::Configure()
 {
-  struct termios2 tio
-  {
-  };
-  if (::ioctl(m_fd, TCGETS2, &tio) != 0)
+  // Speed 0 would mean "hang up" to the driver, never a line speed.
+  termios2 tio = {};
+  if (m_settings.m_nBaudRate == 0 || ::ioctl(m_fd, TCGETS2, &tio) != 0)
     return false;
   // Raw mode: no line editing, no echo, no signals, no translation of CR or LF in either
   // direction, no software flow control; the protocol's control bytes must pass untouched.
@@ -197,9 +196,7 @@ void CSerialPort::SetUpDirectionControl()
   m_bLsrSupported = false;
   if (!m_settings.m_bDirectionControl)
     return;
-  struct serial_rs485 rs485
-  {
-  };
+  serial_rs485 rs485 = {};
   if (::ioctl(m_fd, TIOCGRS485, &rs485) == 0) {
     m_rs485Saved = rs485;
     // RTS on while sending and off after it, with no extra delays: the reply timeout already
@@ -330,10 +327,7 @@ bool CSerialPort::WriteAll(const char* pData, qint64 nCount)
             .count();
     if (nLeft <= 0)
       return false;
-    struct pollfd pfd
-    {
-      m_fd, POLLOUT, 0
-    };
+    pollfd pfd = {m_fd, POLLOUT, 0};
     ::poll(&pfd, 1, static_cast<int>(nLeft));
   }
   return true;

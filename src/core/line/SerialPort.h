@@ -61,7 +61,7 @@ private:
   DirectionMode m_nDirection;
   bool m_bRs485Changed;
   bool m_bLsrSupported;
-  struct serial_rs485 m_rs485Saved;
+  serial_rs485 m_rs485Saved;
   std::chrono::steady_clock::time_point m_tLastAttempt;
   CPortTrace m_trace;
 };

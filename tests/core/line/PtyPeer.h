@@ -84,10 +84,7 @@ public:
 private:
   QByteArray ReadSome(int nWaitMs)
   {
-    struct pollfd pfd
-    {
-      m_fd, POLLIN, 0
-    };
+    pollfd pfd = {m_fd, POLLIN, 0};
     if (::poll(&pfd, 1, nWaitMs) <= 0 || !(pfd.revents & POLLIN))
       return {};
     char buffer[256];

@@ -38,14 +38,12 @@ private:
   }
 
   // What a second descriptor on the same tty sees of the settings.
-  static std::optional<struct termios2> TtySettings(const QString& strPath)
+  static std::optional<termios2> TtySettings(const QString& strPath)
   {
     const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
       return std::nullopt;
-    struct termios2 tio
-    {
-    };
+    termios2 tio = {};
     const int nResult = ::ioctl(fd, TCGETS2, &tio);
     ::close(fd);
     return nResult == 0 ? std::optional(tio) : std::nullopt;
@@ -79,16 +77,22 @@ void TestSerialPort::devicePath()
 
 void TestSerialPort::openFails_data()
 {
-  QTest::addColumn<QString>("device");
-  QTest::newRow("missing") << "/dev/wevo-no-such-port";
-  QTest::newRow("not a tty") << "/dev/null";
+  QTest::addColumn<QString>("device"); // empty: a pty
+  QTest::addColumn<quint32>("baud");
+  QTest::newRow("missing") << "/dev/wevo-no-such-port" << 9600u;
+  QTest::newRow("not a tty") << "/dev/null" << 9600u;
+  QTest::newRow("speed 0") << QString() << 0u;
 }
 
 void TestSerialPort::openFails()
 {
   QFETCH(QString, device);
+  QFETCH(quint32, baud);
+  CPtyPeer peer;
+  CPortSettings settings = Settings(device.isEmpty() ? peer.SlavePath() : device);
+  settings.m_nBaudRate = baud;
   CSerialPort port;
-  QVERIFY(!port.Open(Settings(device)));
+  QVERIFY(!port.Open(settings));
   QVERIFY(!port.IsOpen());
   QCOMPARE(port.BytesWaiting(), 0);
   QVERIFY(!port.Write("x", 1));
@@ -127,7 +131,7 @@ void TestSerialPort::configuresTheLine()
   CSerialPort port;
   QVERIFY(port.Open(settings));
 
-  const std::optional<struct termios2> tio = TtySettings(peer.SlavePath());
+  const std::optional<termios2> tio = TtySettings(peer.SlavePath());
   QVERIFY(tio);
   QCOMPARE(tio->c_ospeed, baud);
   QCOMPARE((tio->c_cflag & CSTOPB) != 0, stopBits != 0);
@@ -161,7 +165,7 @@ void TestSerialPort::configuresParityOnRealPort()
   settings.m_nDataBits = parity == 0 ? 8 : 7;
   CSerialPort port;
   QVERIFY(port.Open(settings));
-  const std::optional<struct termios2> tio = TtySettings(CSerialPort::DevicePath(strDevice));
+  const std::optional<termios2> tio = TtySettings(CSerialPort::DevicePath(strDevice));
   QVERIFY(tio);
   QCOMPARE(tio->c_cflag & CSIZE, size);
   QCOMPARE(tio->c_cflag & (PARENB | PARODD), parityFlags);
