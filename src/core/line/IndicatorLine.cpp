@@ -81,6 +81,8 @@ qint64 CIndicatorLine::ReadAvailable()
   m_strRxBuffer.resize(nOld + nWaiting);
   const qint64 nRead = m_pPort->Read(m_strRxBuffer.data() + nOld, nWaiting);
   m_strRxBuffer.truncate(nOld + qMax<qint64>(nRead, 0));
+  if (m_strRxBuffer.size() > LINE_RX_BUFFER_LIMIT)
+    m_strRxBuffer.remove(0, m_strRxBuffer.size() - LINE_RX_BUFFER_LIMIT);
   return qMax<qint64>(nRead, 0);
 }
 

@@ -25,6 +25,9 @@ constexpr int LINE_IDLE_STEP_MS = 30;
 constexpr int LINE_IDLE_END_MS = 1500;
 constexpr int LINE_FRAMED_TRIES = 10;
 constexpr int LINE_RAW_QUIET_POLLS = 11;
+// Bytes the receive buffer keeps at most: far above any reply, so that a device that talks without
+// ever sending a line, on a line nobody polls, cannot grow it for weeks.
+constexpr qsizetype LINE_RX_BUFFER_LIMIT = 65536;
 
 // The connection to the indicators: one port with its settings and receive buffer, a queue of
 // requests and a worker thread that carries them out one at a time and posts each finished one to
@@ -55,8 +58,8 @@ public:
   void Send(const QByteArray& strText);
   // Writes nCount bytes and waits until they have left; false while off-line or on failure.
   bool WritePort(const char* pData, qint64 nCount);
-  // Appends every byte the port holds to the receive buffer; the count appended, 0 while off-line
-  // or when the device failed.
+  // Appends every byte the port holds to the receive buffer, dropping its oldest bytes beyond
+  // LINE_RX_BUFFER_LIMIT; the count read, 0 while off-line or when the device failed.
   qint64 ReadAvailable();
   // Takes up to nMax bytes from the front of the receive buffer into pDest, reading the port first
   // when fewer are buffered; the count taken, 0 while off-line.

@@ -45,6 +45,7 @@ private slots:
   void missingPortStaysOffline();
   void portHeldByAnotherProgram();
   void readBufferedReadsPortOnlyWhenShort();
+  void receiveBufferKeepsTheNewestBytes();
   void framedReadRules_data();
   void framedReadRules();
   void framedReadGivesUpAfterTenPolls();
@@ -251,6 +252,24 @@ void TestIndicatorLine::readBufferedReadsPortOnlyWhenShort()
   QCOMPARE(scripted.pTransport->m_nPolls, 2);
   QCOMPARE(QByteArray(buffer, 11), QByteArray("456789abcde"));
   QCOMPARE(line.ReadBuffered(buffer, 4999), 0);
+}
+
+void TestIndicatorLine::receiveBufferKeepsTheNewestBytes()
+{
+  CScriptedLine scripted;
+  CIndicatorLine& line = *scripted.pLine;
+  QVERIFY(line.OpenPort());
+  line.SetEolDelay(0);
+  // Talk with line ends but never a line start: no framed read can take any of it.
+  const QByteArray chunk = QByteArray(999, 'x') + '\r';
+  for (int nPoll = 0; nPoll < 70; ++nPoll)
+    scripted.pTransport->ArriveAt(nPoll, chunk);
+  QByteArray strReply;
+  while (scripted.pTransport->m_nPolls < 70)
+    QVERIFY(!line.ReadFramedReply(strReply));
+  QVERIFY(line.ReadRawReply(strReply));
+  QCOMPARE(strReply.size(), LINE_RX_BUFFER_LIMIT);
+  QVERIFY(strReply.endsWith(chunk));
 }
 
 void TestIndicatorLine::framedReadRules_data()
