@@ -164,6 +164,8 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
 {
   if (m_bClosing || !pRequest)
     return;
+  // Every exchange that carries a record reports on it, a failed set-limits read among them.
+  pRequest->ApplyToScale();
   switch (nId) {
   case DOC_NOTIFY_BASE + LINE_REQ_COMMAND:
     if (m_pTerminal) {
@@ -173,7 +175,6 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
     break;
   case DOC_NOTIFY_BASE + LINE_REQ_STATUS:
   case DOC_NOTIFY_BASE + LINE_REQ_LIMITS:
-    pRequest->ApplyToScale();
     UpdateAllViews(pRequest->m_nType, pRequest.get());
     break;
   case DOC_NOTIFY_BASE + LINE_REQ_PRINTOUT:

@@ -89,6 +89,8 @@ private slots:
   void addresses();
   void notifications_data();
   void notifications();
+  void notificationMarksCommError_data();
+  void notificationMarksCommError();
   void notificationThroughSink();
   void closingDropsPostedNotifications();
   void pollingOffline();
@@ -201,6 +203,40 @@ void tst_WevoDoc::notifications()
   QCOMPARE(CFakeViewFactory::ViewOf(f.doc, 5)->m_hints, hints);
   QCOMPARE(CFakeViewFactory::ViewOf(f.doc, 6)->m_hints, hints);
   QCOMPARE(pOutput->m_writes, readings);
+}
+
+void tst_WevoDoc::notificationMarksCommError_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<bool>("readSucceeded");
+  QTest::addColumn<QByteArray>("reply");
+  QTest::addColumn<int>("commError");
+
+  QTest::newRow("set limits unanswered") << LINE_REQ_SET_LIMITS << false << QByteArray() << 1;
+  QTest::newRow("set limits answered") << LINE_REQ_SET_LIMITS << true << QByteArray("000,") << 7;
+  QTest::newRow("limits unanswered") << LINE_REQ_LIMITS << false << QByteArray() << 1;
+  QTest::newRow("status decodes") << LINE_REQ_STATUS << true << QByteArray("7FFFFFFFFFFF03001500") << 0;
+}
+
+// The record's communication-error flag follows the request it came with, whatever its kind;
+// 7 stands for "left as it was".
+void tst_WevoDoc::notificationMarksCommError()
+{
+  QFETCH(int, type);
+  QFETCH(bool, readSucceeded);
+  QFETCH(QByteArray, reply);
+  QFETCH(int, commError);
+  CDocFixture f;
+  f.Configure(5, SCALE_CONFIGURED);
+  CScale* pScale = f.doc.GetScale(5);
+  pScale->m_bCommError = 7;
+
+  auto pRequest = std::make_unique<CLineRequest>(type, 5, QByteArray("x"), type == LINE_REQ_STATUS, pScale);
+  pRequest->m_strReply = reply;
+  pRequest->DecodeReply(readSucceeded);
+  f.doc.OnLineNotification(DOC_NOTIFY_BASE + type, std::move(pRequest));
+
+  QCOMPARE(pScale->m_bCommError, commError);
 }
 
 void tst_WevoDoc::notificationThroughSink()
