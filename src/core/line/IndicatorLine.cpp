@@ -153,9 +153,14 @@ void CIndicatorLine::Serialize(CArchive& ar)
   ar >> nEolDelay >> bOnline >> nReplyTimeout >> m_nDataBits >> m_strPortName >> m_nParity >> m_nBaudRate;
   // A port that is open belongs to the settings it was opened with; it is closed before the
   // stored flag takes its place.
-  if (m_pPort->IsOpen())
-    ClosePort();
+  SetStoredOnline(bOnline != 0);
   m_nEolDelay = nEolDelay;
   m_nReplyTimeout = nReplyTimeout;
-  m_bOnline = bOnline != 0;
+}
+
+void CIndicatorLine::SetStoredOnline(bool bOnline)
+{
+  if (m_pPort->IsOpen())
+    ClosePort();
+  m_bOnline = bOnline;
 }
