@@ -6,6 +6,7 @@
 #include "measure/Measurement.h"
 #include "measure/MeasurementMap.h"
 #include "output/OutputMap.h"
+#include "output/SerialOutput.h"
 #include "weight/WeightValue.h"
 
 #include <QTemporaryDir>
@@ -88,6 +89,11 @@ void tst_DocPolling::openedOnlinePolls()
       pScale->m_nRefreshMs = 250;
     }
     stored.GetScale(5)->m_strName = QStringLiteral("Hopper");
+    // An output whose port is missing: opening the document on-line reports it.
+    auto pSerial = std::make_unique<CSerialOutput>();
+    pSerial->m_strName = QStringLiteral("Log");
+    pSerial->m_strPort = dir.filePath(QStringLiteral("no-such-tty"));
+    stored.GetOutputs().Add(pSerial.release());
     QVERIFY(stored.OnSaveDocument(strPath));
   }
 
@@ -95,6 +101,7 @@ void tst_DocPolling::openedOnlinePolls()
   auto* pOutput = new CRecordingOutput(QStringLiteral("m"));
   QVERIFY(f.doc.OnOpenDocument(strPath));
   QVERIFY(f.doc.GetLine().IsOnline());
+  QCOMPARE(f.prompt.Texts(), QStringList{"Error initializing output: Log"});
   CMeasurement* pMeasurement = f.doc.GetLeaders().CreateInstance(TEST_LEADER_ID);
   pMeasurement->m_strName = QStringLiteral("m");
   f.doc.GetMeasurements().Add(pMeasurement);
