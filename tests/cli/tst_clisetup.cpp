@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "CliSetupFixture.h"
 #include "doc/Scale.h"
 #include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
@@ -52,6 +53,7 @@ private slots:
   void newWithOptions();
   void newUnwritable();
   void dumpListsConfiguration();
+  void dumpListsMeasurementsWithTheirLeaders();
   void dumpRefusesBadFiles_data();
   void dumpRefusesBadFiles();
 
@@ -206,6 +208,31 @@ void tst_CliSetup::dumpListsConfiguration()
   QCOMPARE(byName.value("Port2"), QJsonDocument::fromJson(R"({"name":"Port2","type":2,"typeName":"serial",
     "target":"COM1"})")
                                       .object());
+}
+
+void tst_CliSetup::dumpListsMeasurementsWithTheirLeaders()
+{
+  CRunSetup setup;
+  setup.m_strPort = QStringLiteral("/dev/ttyUSB0");
+  setup.m_strLogPath = QStringLiteral("/var/log/weights.log");
+  setup.m_bDisplay = true;
+  const QString strPath = Path(QStringLiteral("logged.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  const CCliResult result = RunCli({QStringLiteral("dump"), strPath});
+  QCOMPARE(result.nExit, 0);
+  QVERIFY(result.err.isEmpty());
+  const QJsonObject dumped = ParseObject(result.out);
+  QMap<QString, QJsonObject> byName;
+  for (const QJsonValue& measurement : dumped.value("measurements").toArray())
+    byName.insert(measurement.toObject().value("name").toString(), measurement.toObject());
+  QCOMPARE(byName.size(), 2);
+  QCOMPARE(byName.value("File log"),
+           QJsonDocument::fromJson(R"({"name":"File log","leader":1,"leaderName":"Weighing log"})").object());
+  QCOMPARE(
+      byName.value("Screen log"),
+      QJsonDocument::fromJson(R"({"name":"Screen log","leader":1,"leaderName":"Weighing log"})").object());
+  QCOMPARE(dumped.value("outputs").toArray().size(), 2);
 }
 
 void tst_CliSetup::dumpRefusesBadFiles_data()
