@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -88,7 +89,8 @@ int CFileOutput::Write(const char* pData, quint32 nLength)
 bool CFileOutput::AppendOnce(const char* pData, quint32 nLength) const
 {
   CFileHandle file = OpenForWriting(m_strFileName, O_APPEND);
-  if (!file.IsValid() || !LockExclusive(file))
+  struct stat info = {};
+  if (!file.IsValid() || !LockExclusive(file) || ::fstat(file.Get(), &info) != 0)
     return false;
   // One write normally takes the whole block; the loop only covers a signal or a short write.
   quint32 nDone = 0;
@@ -96,8 +98,14 @@ bool CFileOutput::AppendOnce(const char* pData, quint32 nLength) const
     const ssize_t nWritten = ::write(file.Get(), pData + nDone, nLength - nDone);
     if (nWritten < 0 && errno == EINTR)
       continue;
-    if (nWritten <= 0)
+    if (nWritten <= 0) {
+      // The next attempt writes the whole block again, so the piece of it that got in (the disk
+      // or a size limit ran full) is taken back, and the log never holds a broken record.
+      if (nDone > 0 && S_ISREG(info.st_mode)) {
+        [[maybe_unused]] const int nCut = ::ftruncate(file.Get(), info.st_size);
+      }
       return false;
+    }
     nDone += static_cast<quint32>(nWritten);
   }
   return file.Close();

@@ -21,8 +21,9 @@ public:
   int Close() override;
   // Appends the bytes to m_strFileName, creating it when missing and never truncating it; 0 bytes
   // still create the file. A failed attempt (no such directory, no rights, the file locked by
-  // another writer) is tried again after FILE_OUTPUT_RETRY_MS, FILE_OUTPUT_ATTEMPTS times in all;
-  // then -1. Blocks the caller for the whole time.
+  // another writer, the disk full) is tried again after FILE_OUTPUT_RETRY_MS, FILE_OUTPUT_ATTEMPTS
+  // times in all; then -1. A block that got in only in part is cut off again before the next
+  // attempt. Blocks the caller for the whole time.
   int Write(const char* pData, quint32 nLength) override;
   // m_strFileName.
   QString GetTarget() const override;

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +52,35 @@ public:
 
 private:
   int m_nFd;
+};
+
+// Lets files of this process grow to a few bytes only, the way a full disk stops a write half way;
+// the size limit and the signal it raises are given back by Lift() or on destruction.
+class CFileSizeLimit
+{
+public:
+  explicit CFileSizeLimit(rlim_t nBytes)
+  {
+    m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    m_bSet = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+    rlimit limit = m_old;
+    limit.rlim_cur = nBytes;
+    m_bSet = m_bSet && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~CFileSizeLimit() { Lift(); }
+  bool IsSet() const { return m_bSet; }
+  void Lift()
+  {
+    if (m_bSet)
+      ::setrlimit(RLIMIT_FSIZE, &m_old);
+    m_bSet = false;
+    std::signal(SIGXFSZ, m_pOldHandler);
+  }
+
+private:
+  rlimit m_old = {};
+  bool m_bSet = false;
+  void (*m_pOldHandler)(int) = SIG_DFL;
 };
 
 int Write(CFileOutput& output, const QByteArray& bytes)
@@ -187,6 +218,21 @@ private slots:
     QCOMPARE(Write(output, "late"), 0);
     QCOMPARE(output.m_nPauses, 3);
     QCOMPARE(ReadAll(output.m_strFileName), QByteArray("late"));
+  }
+
+  void aBlockCutShortIsTakenBackBeforeTheNextAttempt()
+  {
+    CObservedFileOutput output;
+    output.m_strFileName = m_dir.filePath(QStringLiteral("full.log"));
+    QCOMPARE(Write(output, "old\n"), 0);
+    CFileSizeLimit limit(8);
+    QVERIFY(limit.IsSet());
+    // Room is back after the first failed attempt.
+    output.m_nActAtPause = 1;
+    output.m_action = [&limit] { limit.Lift(); };
+    QCOMPARE(Write(output, "0123456789\r\n"), 0);
+    QCOMPARE(output.m_nPauses, 1);
+    QCOMPARE(ReadAll(output.m_strFileName), QByteArray("old\n0123456789\r\n"));
   }
 
 private:
