@@ -260,6 +260,11 @@ void tst_MeasLeaderRegistry::helpFile()
   QCOMPARE(registry.GetCount(), 2);
   const int nWeigh = registry.GetTitle(0) == QLatin1String("Weigh") ? 0 : 1;
   QCOMPARE(registry.GetHelpFile(nWeigh), dir.filePath(QStringLiteral("prog/Weigh.html")));
+  // With a help file in both directories, the first pattern's directory is taken.
+  QFile first(dir.filePath(QStringLiteral("base/Weigh.html")));
+  QVERIFY(first.open(QIODevice::WriteOnly));
+  first.close();
+  QCOMPARE(registry.GetHelpFile(nWeigh), dir.filePath(QStringLiteral("base/Weigh.html")));
   QCOMPARE(registry.GetHelpFile(1 - nWeigh), QStringLiteral("Other.html"));
   QCOMPARE(registry.GetHelpFile(2), QString());
 }
