@@ -167,7 +167,6 @@ void tst_DocumentFile::roundTrip()
 {
   const QString strPath = Path(QStringLiteral("doc-full.rv3"));
   {
-    CFakeViewFactory factory;
     CWevoDoc doc(TestLeaderPatterns());
     CIndicatorLine& line = doc.GetLine();
     line.SetPortName(QStringLiteral("/dev/ttyUSB3"));
