@@ -37,6 +37,8 @@ public:
   bool m_bDisplay = false;
   // A serial output "Port2" on this port, when given.
   QString m_strSerialOutputPort;
+  // The line stored as on-line, so that opening the file opens the port.
+  bool m_bOnline = false;
 
   // Writes the set-up to strPath; false when the leader module or the file could not be had.
   bool Write(const QString& strPath) const
@@ -44,6 +46,7 @@ public:
     CWevoDoc doc({QStringLiteral(WEVO_BIN_DIR "/*.mlp")});
     doc.GetLine().SetPortName(m_strPort);
     doc.GetLine().SetReplyTimeout(m_nReplyTimeout);
+    doc.GetLine().SetStoredOnline(m_bOnline);
     for (const CFixtureScale& scale : m_scales) {
       CScale* pScale = doc.GetScale(scale.nAddress);
       pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;

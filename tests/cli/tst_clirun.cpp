@@ -65,6 +65,7 @@ private slots:
   void init();
   void pollsAndLogs();
   void listensAndShowsTraffic();
+  void displayOutputWrites_data();
   void displayOutputWrites();
   void sigtermDuringExchangeLosesNothing();
   void readerGoneClosesCleanly();
@@ -193,8 +194,17 @@ void tst_CliRun::listensAndShowsTraffic()
   QCOMPARE(bus.RequestCount(), 0);
 }
 
+void tst_CliRun::displayOutputWrites_data()
+{
+  // The run goes on-line whether the file opens the port itself or not.
+  QTest::addColumn<bool>("bStoredOnline");
+  QTest::newRow("stored off-line") << false;
+  QTest::newRow("stored on-line") << true;
+}
+
 void tst_CliRun::displayOutputWrites()
 {
+  QFETCH(bool, bStoredOnline);
   CSimBus bus;
   QVERIFY(bus.OpenPty());
   QVERIFY(bus.AddIndicator(4));
@@ -205,6 +215,7 @@ void tst_CliRun::displayOutputWrites()
   setup.m_strPort = bus.SlavePath();
   setup.m_scales = {{4, QStringLiteral("Bench"), 250}};
   setup.m_bDisplay = true;
+  setup.m_bOnline = bStoredOnline;
   const QString strPath = Path(QStringLiteral("display.rv3"));
   QVERIFY(setup.Write(strPath));
 
@@ -334,6 +345,8 @@ void tst_CliRun::failures_data()
                                   << "The measurement leader [4242] is unknown.\n";
   QTest::newRow("port cannot be opened") << "port"
                                          << "Error initalizing serial port!\n";
+  QTest::newRow("port stored on-line cannot be opened") << "online port"
+                                                        << "Error initalizing serial port!\n";
 }
 
 void tst_CliRun::failures()
@@ -345,6 +358,7 @@ void tst_CliRun::failures()
   CRunSetup setup;
   setup.m_strPort = QStringLiteral("/dev/wevo-no-such-port");
   setup.m_scales = {{1, QStringLiteral("One"), 500}};
+  setup.m_bOnline = strKind == QLatin1String("online port");
   if (strKind != QLatin1String("none"))
     QVERIFY(setup.Write(strPath));
   QFile file(strPath);
