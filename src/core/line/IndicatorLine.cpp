@@ -160,7 +160,7 @@ void CIndicatorLine::Serialize(CArchive& ar)
 
 void CIndicatorLine::SetStoredOnline(bool bOnline)
 {
-  if (m_pPort->IsOpen())
-    ClosePort();
+  // Also waits for a worker that a loaded on-line flag may have let start without a port.
+  ClosePort();
   m_bOnline = bOnline;
 }

@@ -90,8 +90,8 @@ public:
   // without opening the port, for the document to call OpenPort. Throws CArchiveException as
   // CArchive does.
   virtual void Serialize(CArchive& ar);
-  // Sets the on-line flag as loading a stored set-up does: an open port is closed first, and the
-  // port is not opened; OpenPort connects.
+  // Sets the on-line flag as loading a stored set-up does: the line goes off-line first (ClosePort),
+  // and the port is not opened; OpenPort connects.
   void SetStoredOnline(bool bOnline);
 
   // Queue. Each returns EnsureWorker's result: true when a worker had to be started, false when
