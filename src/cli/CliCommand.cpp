@@ -18,7 +18,7 @@ int CCliCommand::Run(const QStringList& args)
   parser.setApplicationDescription(Summary());
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Shows this help."));
+                                      CliString(IDS_CLI_OPT_HELP));
   parser.addOption(helpOption);
   AddOptions(parser);
 
@@ -30,9 +30,9 @@ int CCliCommand::Run(const QStringList& args)
   if (parser.isSet(helpOption)) {
     // The parser's usage line names the program by its path; the help names the command.
     QString strHelp = parser.helpText();
-    const QString strUsage = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);
+    const QString strUsage = CliString(IDS_CLI_USAGE).arg(QCoreApplication::arguments().value(0));
     if (strHelp.startsWith(strUsage))
-      strHelp.replace(0, strUsage.size(), QStringLiteral("Usage: wevo-cli ") + Name());
+      strHelp.replace(0, strUsage.size(), CliString(IDS_CLI_USAGE).arg(QStringLiteral("wevo-cli ") + Name()));
     CConsole::OutBytes(strHelp.toUtf8());
     return CLI_EXIT_OK;
   }
@@ -59,20 +59,19 @@ bool CCliCommand::TakePositionals(const QCommandLineParser& parser, int nCount, 
   if (values.size() == nCount)
     return true;
   const QString strSyntax =
-      nCount == 1 ? QStringLiteral("one argument") : QStringLiteral("%1 arguments").arg(nCount);
+      nCount == 1 ? CliString(IDS_CLI_ONE_ARGUMENT) : CliString(IDS_CLI_N_ARGUMENTS).arg(nCount);
   nExit = UsageError(CliString(IDS_CLI_ARGUMENT_COUNT).arg(strSyntax));
   return false;
 }
 
 QCommandLineOption CCliCommand::DurationOption()
 {
-  return QCommandLineOption(QStringLiteral("for"), QStringLiteral("Stops after SECONDS (fractions allowed)."),
-                            QStringLiteral("SECONDS"));
+  return QCommandLineOption(QStringLiteral("for"), CliString(IDS_CLI_OPT_FOR), QStringLiteral("SECONDS"));
 }
 
 QCommandLineOption CCliCommand::TraceOption()
 {
-  return QCommandLineOption(QStringLiteral("trace"), QStringLiteral("Log every byte on the line to stderr."));
+  return QCommandLineOption(QStringLiteral("trace"), CliString(IDS_CLI_OPT_TRACE));
 }
 
 void CCliCommand::ApplyTrace(const QCommandLineParser& parser)

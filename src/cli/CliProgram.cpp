@@ -45,11 +45,9 @@ int CCliProgram::Run(const QStringList& args)
 
 void CCliProgram::PrintHelp() const
 {
-  QString strHelp = QStringLiteral("Usage: wevo-cli COMMAND [OPTIONS]\n%1\n\nCommands:\n")
-                        .arg(CliString(IDS_CLI_PROGRAM_SUMMARY));
+  QString strHelp = CliString(IDS_CLI_PROGRAM_USAGE).arg(CliString(IDS_CLI_PROGRAM_SUMMARY));
   for (const auto& pCommand : m_commands)
     strHelp += QStringLiteral("  %1  %2\n").arg(pCommand->Name().leftJustified(8), pCommand->Summary());
-  strHelp += QStringLiteral("\n'wevo-cli COMMAND --help' shows a command's options.\n"
-                            "Exit codes: 0 success, 1 the work failed, 2 usage error.");
+  strHelp += CliString(IDS_CLI_PROGRAM_HELP_END);
   CConsole::OutLine(strHelp);
 }

@@ -124,7 +124,7 @@ bool WriteSetup(const QString& strPath, const QString& strPort, const QString& s
 
 QString CDemoCommand::Summary() const
 {
-  return QStringLiteral("Runs a demo set-up on built-in simulated indicators and prints their records live.");
+  return CliString(IDS_CLI_SUMMARY_DEMO);
 }
 
 void CDemoCommand::AddOptions(QCommandLineParser& parser)
@@ -149,7 +149,7 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
     return Failure(CliString(IDS_CLI_SIGNALS));
   CSimBus bus;
   if (!bus.OpenPty())
-    return Failure(CliString(IDS_CLI_DEMO_FAILED).arg(QStringLiteral("no pseudo-terminal")));
+    return Failure(CliString(IDS_CLI_DEMO_FAILED).arg(CliString(IDS_CLI_DEMO_NO_PTY)));
   SetUpBus(bus);
 
   // The set-up and its log stay behind, so the log can be looked at after the demo.

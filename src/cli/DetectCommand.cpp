@@ -10,7 +10,7 @@
 
 QString CDetectCommand::Summary() const
 {
-  return QStringLiteral("Finds the indicators on a line (addresses 01 to 99).");
+  return CliString(IDS_CLI_SUMMARY_DETECT);
 }
 
 void CDetectCommand::AddOptions(QCommandLineParser& parser)

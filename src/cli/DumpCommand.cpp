@@ -1,5 +1,6 @@
 #include "DumpCommand.h"
 
+#include "CliStrings.h"
 #include "Console.h"
 #include "HeadlessPrompt.h"
 #include "SetupFile.h"
@@ -88,12 +89,12 @@ QJsonArray MeasurementsArray(const CMeasurementMap& measurements, const CMeasLea
 
 QString CDumpCommand::Summary() const
 {
-  return QStringLiteral("Prints a set-up file as one JSON object.");
+  return CliString(IDS_CLI_SUMMARY_DUMP);
 }
 
 void CDumpCommand::AddOptions(QCommandLineParser& parser)
 {
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The set-up file to read (.rv3)."));
+  parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_READ));
 }
 
 int CDumpCommand::Execute(const QCommandLineParser& parser)

@@ -37,15 +37,11 @@ std::optional<quint32> ReadNumber(const QCommandLineParser& parser, const QStrin
 
 void CLineOptions::AddTo(QCommandLineParser& parser)
 {
-  parser.addOption({OPT_PORT, QStringLiteral("Serial port: a device path, or COMn for /dev/ttyS<n-1>."),
-                    QStringLiteral("DEV")});
-  parser.addOption({OPT_BAUD, QStringLiteral("Line speed in baud (default 9600)."), QStringLiteral("N")});
-  parser.addOption({OPT_PARITY, QStringLiteral("none, odd or even (default none); 7 data bits with parity."),
-                    QStringLiteral("P")});
-  parser.addOption({OPT_REPLY_TIMEOUT, QStringLiteral("Wait after each request, 0 to 4000 ms (default 50)."),
-                    QStringLiteral("MS")});
-  parser.addOption(
-      {OPT_EOL_DELAY, QStringLiteral("End-of-line delay, 0 to 4000 ms (default 50)."), QStringLiteral("MS")});
+  parser.addOption({OPT_PORT, CliString(IDS_CLI_OPT_PORT), QStringLiteral("DEV")});
+  parser.addOption({OPT_BAUD, CliString(IDS_CLI_OPT_BAUD), QStringLiteral("N")});
+  parser.addOption({OPT_PARITY, CliString(IDS_CLI_OPT_PARITY), QStringLiteral("P")});
+  parser.addOption({OPT_REPLY_TIMEOUT, CliString(IDS_CLI_OPT_REPLY_TIMEOUT), QStringLiteral("MS")});
+  parser.addOption({OPT_EOL_DELAY, CliString(IDS_CLI_OPT_EOL_DELAY), QStringLiteral("MS")});
 }
 
 bool CLineOptions::HasPort(const QCommandLineParser& parser)

@@ -7,16 +7,14 @@
 
 QString CNewCommand::Summary() const
 {
-  return QStringLiteral(
-      "Writes a new set-up file: line settings, 99 free scales, no outputs or measurements.");
+  return CliString(IDS_CLI_SUMMARY_NEW);
 }
 
 void CNewCommand::AddOptions(QCommandLineParser& parser)
 {
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The set-up file to write (.rv3)."));
+  parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_WRITE));
   CLineOptions::AddTo(parser);
-  parser.addOption(
-      {QStringLiteral("online"), QStringLiteral("Store the line as on-line, so it opens with the file.")});
+  parser.addOption({QStringLiteral("online"), CliString(IDS_CLI_OPT_ONLINE)});
 }
 
 int CNewCommand::Execute(const QCommandLineParser& parser)

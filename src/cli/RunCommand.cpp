@@ -10,17 +10,15 @@
 
 QString CRunCommand::Summary() const
 {
-  return QStringLiteral("Runs a set-up headless: polls its indicators and feeds its measurements.");
+  return CliString(IDS_CLI_SUMMARY_RUN);
 }
 
 void CRunCommand::AddOptions(QCommandLineParser& parser)
 {
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The set-up file to run (.rv3)."));
+  parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_RUN));
   parser.addOption(DurationOption());
   parser.addOption(TraceOption());
-  parser.addOption(
-      {QStringLiteral("events"), QStringLiteral("Print status, limits, readings, terminal traffic and "
-                                                "display writes as JSON, one object per line.")});
+  parser.addOption({QStringLiteral("events"), CliString(IDS_CLI_OPT_EVENTS)});
 }
 
 int CRunCommand::Execute(const QCommandLineParser& parser)

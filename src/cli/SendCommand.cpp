@@ -43,18 +43,15 @@ private:
 
 QString CSendCommand::Summary() const
 {
-  return QStringLiteral("Sends one direct command and prints the exchange as the terminal shows it.");
+  return CliString(IDS_CLI_SUMMARY_SEND);
 }
 
 void CSendCommand::AddOptions(QCommandLineParser& parser)
 {
-  parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                               QStringLiteral("The command text, e.g. VB2 or ?V."));
+  parser.addPositionalArgument(QStringLiteral("COMMAND"), CliString(IDS_CLI_ARG_COMMAND));
   CLineOptions::AddTo(parser);
   parser.addOption(TraceOption());
-  parser.addOption({QStringLiteral("address"),
-                    QStringLiteral("Bus address 0 to 99; without it no prefix is sent."),
-                    QStringLiteral("N")});
+  parser.addOption({QStringLiteral("address"), CliString(IDS_CLI_OPT_ADDRESS), QStringLiteral("N")});
 }
 
 int CSendCommand::Execute(const QCommandLineParser& parser)
