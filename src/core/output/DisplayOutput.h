@@ -6,7 +6,8 @@
 
 class CDisplayOutputWindow;
 
-// The most characters the display keeps; the text control of the original had the same default.
+// The most characters the display keeps: the default limit of the rich-text control that set-ups
+// made on Windows were shown in, so a display holds as much history as it did there.
 constexpr qsizetype DISPLAY_OUTPUT_TEXT_LIMIT = 32767;
 
 // Shows every block as text at the end of a small window of its own, or instead of the previous text
