@@ -5,22 +5,22 @@
 QString CoreString(int nId)
 {
   static const QHash<int, QString> table = {
-    {IDS_SCALE_NAME_FORMAT, QStringLiteral("Scale %i")},
-    {IDS_DEVICES_DETECTED, QStringLiteral("Devices detected: %i")},
-    {IDS_ERROR_INIT_PORT, QStringLiteral("Error initalizing serial port!")},
-    {IDS_LEADER_UNKNOWN, QStringLiteral("The measurement leader [%i] is unknown.")},
-    {IDS_ERROR_INIT_OUTPUT, QStringLiteral("Error initializing output: ")},
-    {IDS_LEADER_NAME_UNKNOWN, QStringLiteral("unknown")},
-    {IDS_LINE_NOT_ONLINE, QStringLiteral("Error accessing communication line: not on-line.")},
-    {IDS_ERROR_INIT_PORT_RETRY, QStringLiteral("Error initalizing serial port! Retry?")},
-    {IDS_PRINTER_JOB_NAME, QStringLiteral("Wevo output")},
-    {IDS_DETECTION_PROGRESS, QStringLiteral("Automatic detection of scales in progress...")},
-    {IDS_MODEL_NAME, QStringLiteral("RV-3100")},
-    {IDS_OUTPUT_TYPE_FILE, QStringLiteral("file")},
-    {IDS_OUTPUT_TYPE_DISPLAY, QStringLiteral("display")},
-    {IDS_OUTPUT_TYPE_PRINTER, QStringLiteral("printer")},
-    {IDS_OUTPUT_TYPE_SERIAL, QStringLiteral("serial")},
-    {IDS_OUTPUT_TYPE_UNKNOWN, QStringLiteral("unknown")},
+      {IDS_SCALE_NAME_FORMAT, QStringLiteral("Scale %i")},
+      {IDS_DEVICES_DETECTED, QStringLiteral("Devices detected: %i")},
+      {IDS_ERROR_INIT_PORT, QStringLiteral("Error initalizing serial port!")},
+      {IDS_LEADER_UNKNOWN, QStringLiteral("The measurement leader [%i] is unknown.")},
+      {IDS_ERROR_INIT_OUTPUT, QStringLiteral("Error initializing output: ")},
+      {IDS_LEADER_NAME_UNKNOWN, QStringLiteral("unknown")},
+      {IDS_LINE_NOT_ONLINE, QStringLiteral("Error accessing communication line: not on-line.")},
+      {IDS_ERROR_INIT_PORT_RETRY, QStringLiteral("Error initalizing serial port! Retry?")},
+      {IDS_PRINTER_JOB_NAME, QStringLiteral("Wevo output")},
+      {IDS_DETECTION_PROGRESS, QStringLiteral("Automatic detection of scales in progress...")},
+      {IDS_MODEL_NAME, QStringLiteral("RV-3100")},
+      {IDS_OUTPUT_TYPE_FILE, QStringLiteral("file")},
+      {IDS_OUTPUT_TYPE_DISPLAY, QStringLiteral("display")},
+      {IDS_OUTPUT_TYPE_PRINTER, QStringLiteral("printer")},
+      {IDS_OUTPUT_TYPE_SERIAL, QStringLiteral("serial")},
+      {IDS_OUTPUT_TYPE_UNKNOWN, QStringLiteral("unknown")},
   };
   return table.value(nId);
 }

@@ -4,22 +4,22 @@
 
 // The core's string table: every text the core shows a user, under its numeric id.
 enum CoreStringId : int {
-  IDS_SCALE_NAME_FORMAT = 105,      // "Scale %i"
-  IDS_DEVICES_DETECTED = 61448,     // "Devices detected: %i"
-  IDS_ERROR_INIT_PORT = 61446,      // "Error initalizing serial port!"
-  IDS_LEADER_UNKNOWN = 61466,       // "The measurement leader [%i] is unknown."
-  IDS_ERROR_INIT_OUTPUT = 2005,     // "Error initializing output: "
-  IDS_LEADER_NAME_UNKNOWN = 2006,   // "unknown"
-  IDS_PRINTER_JOB_NAME = 2007,      // "Wevo output"
-  IDS_DETECTION_PROGRESS = 111,     // "Automatic detection of scales in progress..."
-  IDS_MODEL_NAME = 112,             // "RV-3100": what a "?V" reply of an indicator contains
-  IDS_LINE_NOT_ONLINE = 117,        // "Error accessing communication line: not on-line."
+  IDS_SCALE_NAME_FORMAT = 105,       // "Scale %i"
+  IDS_DEVICES_DETECTED = 61448,      // "Devices detected: %i"
+  IDS_ERROR_INIT_PORT = 61446,       // "Error initalizing serial port!"
+  IDS_LEADER_UNKNOWN = 61466,        // "The measurement leader [%i] is unknown."
+  IDS_ERROR_INIT_OUTPUT = 2005,      // "Error initializing output: "
+  IDS_LEADER_NAME_UNKNOWN = 2006,    // "unknown"
+  IDS_PRINTER_JOB_NAME = 2007,       // "Wevo output"
+  IDS_DETECTION_PROGRESS = 111,      // "Automatic detection of scales in progress..."
+  IDS_MODEL_NAME = 112,              // "RV-3100": what a "?V" reply of an indicator contains
+  IDS_LINE_NOT_ONLINE = 117,         // "Error accessing communication line: not on-line."
   IDS_ERROR_INIT_PORT_RETRY = 61447, // "Error initalizing serial port! Retry?"
-  IDS_OUTPUT_TYPE_FILE = 61456,     // "file"
-  IDS_OUTPUT_TYPE_DISPLAY = 61457,  // "display"
-  IDS_OUTPUT_TYPE_PRINTER = 61458,  // "printer"
-  IDS_OUTPUT_TYPE_SERIAL = 61459,   // "serial"
-  IDS_OUTPUT_TYPE_UNKNOWN = 61460,  // "unknown"
+  IDS_OUTPUT_TYPE_FILE = 61456,      // "file"
+  IDS_OUTPUT_TYPE_DISPLAY = 61457,   // "display"
+  IDS_OUTPUT_TYPE_PRINTER = 61458,   // "printer"
+  IDS_OUTPUT_TYPE_SERIAL = 61459,    // "serial"
+  IDS_OUTPUT_TYPE_UNKNOWN = 61460,   // "unknown"
 };
 
 // The text of id; an empty text for an id the table does not hold.
