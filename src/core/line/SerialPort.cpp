@@ -105,10 +105,12 @@ QString CSerialPort::DevicePath(const QString& strName)
 {
   static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
                                           QRegularExpression::CaseInsensitiveOption);
+  // Windows numbers its ports COM1 to COM256; any other name is a device path as it stands.
   const QRegularExpressionMatch match = comName.match(strName);
-  if (!match.hasMatch())
+  const int nNumber = match.hasMatch() ? match.captured(1).toInt() : 0;
+  if (nNumber < 1 || nNumber > 256)
     return strName;
-  return QStringLiteral("/dev/ttyS%1").arg(match.captured(1).toInt() - 1);
+  return QStringLiteral("/dev/ttyS%1").arg(nNumber - 1);
 }
 
 bool CSerialPort::Open(const CPortSettings& settings)

@@ -60,6 +60,10 @@ void TestSerialPort::devicePath_data()
                               << "/dev/ttyS1";
   QTest::newRow("two digits") << "COM10"
                               << "/dev/ttyS9";
+  QTest::newRow("COM256 is the last") << "COM256"
+                                      << "/dev/ttyS255";
+  QTest::newRow("COM257 is a path") << "COM257"
+                                    << "COM257";
   QTest::newRow("COM0 is a path") << "COM0"
                                   << "COM0";
   QTest::newRow("COM with letters is a path") << "COMX"
