@@ -125,8 +125,8 @@ QByteArray CSimIndicator::StatusString(Clock::time_point tNow) const
   static constexpr quint8 SIM_UNIT_LAMPS[SIM_UNIT_COUNT] = {SIM_LAMP_KG, SIM_LAMP_G, SIM_LAMP_LB, SIM_LAMP_OZ,
                                                             SIM_LAMP_LB | SIM_LAMP_OZ};
   const int nDecimals = m_anDecimals[static_cast<std::size_t>(m_eUnit)];
-  const double dDivisionKg =
-      CSimCodec::ToKg(std::pow(10.0, -nDecimals), m_eUnit == SimUnit::LbOz ? SimUnit::Oz : m_eUnit);
+  const SimUnit eDivisionUnit = m_eUnit == SimUnit::LbOz ? SimUnit::Oz : m_eUnit;
+  const double dDivisionKg = CSimCodec::ToKg(std::pow(10.0, -nDecimals), eDivisionUnit);
   quint8 nLamps = SIM_UNIT_LAMPS[static_cast<std::size_t>(m_eUnit)];
   if (m_bNet)
     nLamps |= SIM_LAMP_NET;
@@ -134,7 +134,9 @@ QByteArray CSimIndicator::StatusString(Clock::time_point tNow) const
     nLamps |= SIM_LAMP_ZERO;
   if (IsMoving(tNow))
     nLamps |= SIM_LAMP_MOTION;
-  if (CSimCodec::DisplayText(Net(tNow), m_eUnit, nDecimals).contains(QLatin1Char('-')))
+  // Lit by the net weight in display divisions, not by the display text, so that the lamp does not
+  // go dark when the digits overflow into "underload" in a finer unit.
+  if (std::llround(CSimCodec::FromKg(Net(tNow), eDivisionUnit) * std::pow(10.0, nDecimals)) < 0)
     nLamps |= SIM_LAMP_NEGATIVE;
   return CSimCodec::StatusString(nLamps, DisplayPattern(tNow), CheckLamps(tNow));
 }

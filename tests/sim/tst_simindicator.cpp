@@ -77,6 +77,32 @@ private slots:
     QCOMPARE(Lamps(Status(indicator)), 0x80 | 0x10 | 0x08);
   }
 
+  void negativeLampFollowsTheNetWeight_data()
+  {
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("loadKg");
+    QTest::addColumn<bool>("lit");
+    QTest::newRow("kg underload") << int(SimUnit::Kg) << 2 << -100.0 << true;
+    QTest::newRow("g underload, display overflows") << int(SimUnit::G) << 0 << -100.0 << true;
+    QTest::newRow("g shown") << int(SimUnit::G) << 0 << -5.0 << true;
+    QTest::newRow("one gram below zero") << int(SimUnit::G) << 0 << -0.001 << true;
+    QTest::newRow("rounds to zero") << int(SimUnit::Kg) << 2 << -0.004 << false;
+    QTest::newRow("lb/oz in ounces") << int(SimUnit::LbOz) << 1 << -0.01 << true;
+    QTest::newRow("positive") << int(SimUnit::Kg) << 2 << 5.0 << false;
+  }
+  void negativeLampFollowsTheNetWeight()
+  {
+    QFETCH(int, unit);
+    QFETCH(int, decimals);
+    QFETCH(double, loadKg);
+    QFETCH(bool, lit);
+    CSimIndicator indicator(5);
+    QVERIFY(indicator.SetUnit(static_cast<SimUnit>(unit), decimals));
+    indicator.SetLoad(loadKg, m_t0);
+    QCOMPARE((Lamps(Status(indicator)) & 0x10) != 0, lit);
+  }
+
   void motionWhileTheLoadChanges()
   {
     CSimIndicator indicator(5);
