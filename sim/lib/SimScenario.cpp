@@ -13,6 +13,8 @@ constexpr int SIM_EMPTYING_MS = 1500;
 // The fill weight misses the nominal by up to this share, so the check bar shows every lamp.
 constexpr double SIM_FILL_SPREAD = 0.08;
 constexpr double SIM_LIMIT_TOLERANCE = 0.03;
+// Placing the container takes this long; it is tared once it has settled.
+constexpr int SIM_CONTAINER_MS = 600;
 
 int Between(std::mt19937& random, int nLow, int nHigh)
 {
@@ -25,6 +27,7 @@ CSimScenario::CSimScenario(int nAddress, double dSpeed, std::mt19937& random, CS
                            CSimIndicator::Clock::time_point tNow)
     : m_dSpeed(dSpeed > 0.0 ? dSpeed : 1.0),
       m_dNominalKg(std::round(indicator.Capacity() * (0.05 + 0.01 * (nAddress % 40)))),
+      m_dContainerKg(nAddress % 2 == 1 ? m_dNominalKg * (0.15 + 0.02 * (nAddress % 5)) : 0.0),
       m_nEmptyMs(1500 + 97 * (nAddress % 23)), m_nFillMs(2000 + 131 * (nAddress % 31)),
       m_nStableMs(1500 + 71 * (nAddress % 19))
 {
@@ -41,6 +44,9 @@ void CSimScenario::Step(CSimIndicator& indicator, std::mt19937& random, CSimIndi
     const CSimIndicator::Clock::time_point tDue = m_tNext;
     switch (m_ePhase) {
     case Phase::Empty:
+      Enter(m_dContainerKg > 0.0 ? Phase::Container : Phase::Filling, indicator, random, tDue);
+      break;
+    case Phase::Container:
       Enter(Phase::Filling, indicator, random, tDue);
       break;
     case Phase::Filling:
@@ -72,15 +78,26 @@ void CSimScenario::Enter(Phase ePhase, CSimIndicator& indicator, std::mt19937& r
   switch (ePhase) {
   case Phase::Empty:
     indicator.SetLoad(0.0, tNow);
+    // The operator clears the container's tare on the empty platform, as the Tare key does there.
+    if (m_dContainerKg > 0.0)
+      indicator.Answer("VB5", tNow);
     duration = Duration(m_nEmptyMs);
     break;
+  case Phase::Container:
+    duration = Duration(SIM_CONTAINER_MS);
+    indicator.RampLoad(m_dContainerKg, static_cast<int>(duration.count()), tNow);
+    // Long enough for the weight to settle, so that the Tare key takes it.
+    duration += 2 * Duration(SIM_SETTLE_MS);
+    break;
   case Phase::Filling: {
+    if (m_dContainerKg > 0.0)
+      indicator.Answer("VB5", tNow);
     const double dSpread = std::uniform_real_distribution<double>(-SIM_FILL_SPREAD, SIM_FILL_SPREAD)(random);
     m_dFillKg = m_dNominalKg * (1.0 + dSpread);
     m_nSettleStep = 0;
     duration = Duration(m_nFillMs);
     // Filling overshoots a little; settling swings back in smaller steps.
-    indicator.RampLoad(m_dFillKg * 1.03, static_cast<int>(duration.count()), tNow);
+    indicator.RampLoad(OnPlatform(m_dFillKg * 1.03), static_cast<int>(duration.count()), tNow);
     break;
   }
   case Phase::Settling: {
@@ -88,7 +105,7 @@ void CSimScenario::Enter(Phase ePhase, CSimIndicator& indicator, std::mt19937& r
     const double dSwing = 0.03 / (1 << m_nSettleStep) * (m_nSettleStep % 2 == 0 ? 1.0 : -1.0);
     duration = Duration(SIM_SETTLE_STEP_MS);
     const double dTarget = m_nSettleStep == SIM_SETTLE_STEPS ? m_dFillKg : m_dFillKg * (1.0 + dSwing);
-    indicator.RampLoad(dTarget, static_cast<int>(duration.count()), tNow);
+    indicator.RampLoad(OnPlatform(dTarget), static_cast<int>(duration.count()), tNow);
     break;
   }
   case Phase::Stable:
