@@ -293,8 +293,13 @@ void CSimBusPrivate::ApplyFaults(const CSimFaults& faults, std::optional<QByteAr
     const int nFlip = std::uniform_int_distribution<int>(1, 0x7F)(m_random);
     (*reply)[nAt] = static_cast<char>(((*reply)[nAt] ^ nFlip) & 0x7F);
   }
-  if (reply->size() > 1 && faults.m_dCutProbability > 0.0 && chance(m_random) < faults.m_dCutProbability)
-    reply->truncate(std::uniform_int_distribution<qsizetype>(1, reply->size() - 1)(m_random));
+  if (reply->size() > 1 && faults.m_dCutProbability > 0.0 && chance(m_random) < faults.m_dCutProbability) {
+    // Cut before the last line's text ends, so that what arrives is never a whole line or a whole
+    // status string.
+    const qsizetype nLastCr = reply->lastIndexOf('\r');
+    const qsizetype nLongest = nLastCr > 1 ? nLastCr - 1 : reply->size() - 1;
+    reply->truncate(std::uniform_int_distribution<qsizetype>(1, nLongest)(m_random));
+  }
 }
 
 void CSimBusPrivate::Schedule(CSimTransmission transmission)

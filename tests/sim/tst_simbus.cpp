@@ -219,7 +219,7 @@ private slots:
     faults.m_dGarbleProbability = fault == QLatin1String("garble") ? 1.0 : 0.0;
     faults.m_dCutProbability = fault == QLatin1String("cut") ? 1.0 : 0.0;
     QVERIFY(fixture.m_bus.SetFaults(5, faults));
-    const QByteArray reply = fixture.Exchange(Request(5, "?S"));
+    QByteArray reply = fixture.Exchange(Request(5, "?S"));
     if (fault == QLatin1String("garble")) {
       QCOMPARE(reply.size(), clean.size());
       int nDifferent = 0;
@@ -227,8 +227,11 @@ private slots:
         nDifferent += reply.at(i) != clean.at(i) ? 1 : 0;
       QCOMPARE(nDifferent, 1);
     } else if (fault == QLatin1String("cut")) {
-      QVERIFY(!reply.isEmpty() && reply.size() < clean.size());
-      QVERIFY(clean.startsWith(reply));
+      // Never the whole status string: a cut that kept its 20 characters would decode as sound.
+      for (int i = 0; i < 30; ++i, reply = fixture.Exchange(Request(5, "?S"))) {
+        QVERIFY(!reply.isEmpty() && reply.size() < clean.size() - 2);
+        QVERIFY(clean.startsWith(reply));
+      }
     } else {
       QCOMPARE(reply, QByteArray());
     }
