@@ -252,12 +252,13 @@ void CSimBusPrivate::HandleLine(const QByteArray& line, Clock::time_point tNow)
   request.m_bAnswered = reply.has_value();
   request.m_reply = reply.value_or(QByteArray());
   request.m_bDone = !reply || reply->isEmpty();
-  if (!request.m_bDone) {
+  // Logged first, so that a reply the full line has no room for marks its request done.
+  Log(std::move(request), nSeq);
+  if (reply && !reply->isEmpty()) {
     const int nDelayMs =
         pIndicator->m_faults.m_nLateMs > 0 ? pIndicator->m_faults.m_nLateMs : m_nTurnaroundMs;
     Schedule({tNow + std::chrono::milliseconds(nDelayMs), *reply, nSeq, 0, false, {}});
   }
-  Log(std::move(request), nSeq);
 }
 
 CSimIndicator* CSimBusPrivate::Target(int nAddress)

@@ -255,6 +255,19 @@ private slots:
     QCOMPARE(bytes, fixture.m_bus.StatusString(12) + "\r\n\x02RV-3100 V1.20\r\n");
   }
 
+  void unreadLineDoesNotPileUp()
+  {
+    CFixture fixture;
+    // The client never reads: the pty fills up and the replies beyond what waits are lost, yet
+    // every request is logged as done.
+    constexpr int nRequests = 6000;
+    for (int i = 0; i < nRequests; ++i)
+      QTRY_VERIFY_WITH_TIMEOUT(fixture.m_pClient->Send(Request(5, "?V")), WAIT_MS);
+    const std::optional<CSimRequest> last = fixture.m_bus.WaitForRequest(nRequests - 1, WAIT_MS);
+    QVERIFY(last.has_value());
+    QVERIFY(last->m_bAnswered);
+  }
+
   void unsolicitedLinesComeByThemselves()
   {
     CFixture fixture;
