@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
