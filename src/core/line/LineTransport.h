@@ -22,6 +22,11 @@ public:
   virtual bool IsOpen() const = 0;
   // Count of received bytes waiting to be read: 0 when none or closed, -1 when the device failed.
   virtual qint64 BytesWaiting() = 0;
+  // Waits up to nTimeoutMs for received bytes; true as soon as some are waiting. False when the
+  // time ran out, and at once when the transport is closed or has failed, so a caller that must
+  // keep a pace sleeps out the rest itself. This default asks BytesWaiting every millisecond;
+  // transports with a descriptor wait on it instead.
+  virtual bool WaitReadable(int nTimeoutMs);
   // Reads up to nMax waiting bytes without blocking; the count read, 0 when none or closed, -1 on
   // failure.
   virtual qint64 Read(char* pData, qint64 nMax) = 0;

@@ -274,6 +274,25 @@ qint64 CSerialPort::BytesWaiting()
   return nCount;
 }
 
+bool CSerialPort::WaitReadable(int nTimeoutMs)
+{
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point tEnd = Clock::now() + std::chrono::milliseconds(qMax(nTimeoutMs, 0));
+  for (;;) {
+    if (!m_bOpen || !EnsureDevice())
+      return false;
+    const auto nLeft = std::chrono::ceil<std::chrono::milliseconds>(tEnd - Clock::now()).count();
+    pollfd pfd = {m_fd, POLLIN, 0};
+    const int nReady = ::poll(&pfd, 1, static_cast<int>(qMax<qint64>(nLeft, 0)));
+    if (nReady < 0 && errno == EINTR)
+      continue;
+    if (nReady <= 0)
+      return false;
+    // A hang-up or error wakes poll too; FIONREAD tells bytes from a lost device.
+    return BytesWaiting() > 0;
+  }
+}
+
 qint64 CSerialPort::Read(char* pData, qint64 nMax)
 {
   if (!m_bOpen || nMax <= 0)

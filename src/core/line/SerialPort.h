@@ -29,6 +29,7 @@ public:
   void Close() override;
   bool IsOpen() const override { return m_bOpen; }
   qint64 BytesWaiting() override;
+  bool WaitReadable(int nTimeoutMs) override;
   qint64 Read(char* pData, qint64 nMax) override;
   bool Write(const char* pData, qint64 nCount) override;
 

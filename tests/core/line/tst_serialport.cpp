@@ -8,6 +8,7 @@
 #include <asm/termbits.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <thread>
 
 class TestSerialPort : public QObject
 {
@@ -24,6 +25,8 @@ private slots:
   void configuresParityOnRealPort_data();
   void configuresParityOnRealPort();
   void bytesPassUnchanged();
+  void waitReadable_data();
+  void waitReadable();
   void directionControlOnPtyStillSends();
   void vanishedDeviceFailsEveryOperation();
   void reopensDeviceThatComesBack();
@@ -197,6 +200,77 @@ void TestSerialPort::bytesPassUnchanged()
   QCOMPARE(port.Read(buffer, sizeof buffer), qint64(reply.size()));
   QCOMPARE(QByteArray(buffer, reply.size()), reply);
   QCOMPARE(port.BytesWaiting(), 0);
+}
+
+namespace {
+
+// The same port waiting the way every transport may: by asking for waiting bytes in short sleeps.
+class CPolledSerialPort : public CSerialPort
+{
+public:
+  bool WaitReadable(int nTimeoutMs) override { return CLineTransport::WaitReadable(nTimeoutMs); }
+};
+
+} // namespace
+
+void TestSerialPort::waitReadable_data()
+{
+  QTest::addColumn<bool>("polled");
+  QTest::addColumn<QString>("situation");
+  for (const bool bPolled : {false, true}) {
+    const char* pszKind = bPolled ? "default" : "poll";
+    for (const char* pszSituation : {"waiting", "arriving", "silent", "closed", "vanished"})
+      QTest::addRow("%s, %s", pszKind, pszSituation) << bPolled << QString::fromLatin1(pszSituation);
+  }
+}
+
+void TestSerialPort::waitReadable()
+{
+  QFETCH(bool, polled);
+  QFETCH(QString, situation);
+  CPtyPeer peer;
+  CPolledSerialPort polledPort;
+  CSerialPort pollPort;
+  CSerialPort& port = polled ? polledPort : pollPort;
+  QVERIFY(port.Open(Settings(peer.SlavePath())));
+  constexpr int nSilentMs = 150;
+  const auto tStart = std::chrono::steady_clock::now();
+  std::thread writer;
+  bool bReadable = false;
+  if (situation == QLatin1String("waiting")) {
+    QVERIFY(peer.Write("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() > 0, 5000);
+    bReadable = port.WaitReadable(0);
+  } else if (situation == QLatin1String("arriving")) {
+    writer = std::thread([&peer] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      peer.Write("x");
+    });
+    bReadable = port.WaitReadable(20000);
+  } else if (situation == QLatin1String("silent")) {
+    bReadable = port.WaitReadable(nSilentMs);
+  } else {
+    if (situation == QLatin1String("closed"))
+      port.Close();
+    else
+      peer.Close();
+    bReadable = port.WaitReadable(20000);
+  }
+  if (writer.joinable())
+    writer.join();
+  const auto nElapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart)
+          .count();
+  const bool bExpectReadable =
+      situation == QLatin1String("waiting") || situation == QLatin1String("arriving");
+  QCOMPARE(bReadable, bExpectReadable);
+  if (situation == QLatin1String("silent"))
+    QVERIFY2(nElapsedMs >= nSilentMs, qPrintable(QString::number(nElapsedMs)));
+  else
+    // Never the whole timeout: bytes, a closed port and a lost device end the wait early.
+    QVERIFY2(nElapsedMs < 20000, qPrintable(QString::number(nElapsedMs)));
+  if (situation == QLatin1String("vanished"))
+    QVERIFY(port.HasFailed());
 }
 
 void TestSerialPort::directionControlOnPtyStillSends()
