@@ -43,9 +43,28 @@ public:
 
   bool IsOpen() const { return m_nFd >= 0; }
 
-  bool Send(const QByteArray& bytes)
+  // Writes all the bytes, waiting while the line is full; false when it stays full for
+  // nTimeoutMs, which means the bus stopped reading.
+  bool Send(const QByteArray& bytes, int nTimeoutMs = WAIT_MS)
   {
-    return ::write(m_nFd, bytes.constData(), bytes.size()) == bytes.size();
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    qsizetype nSent = 0;
+    while (nSent < bytes.size()) {
+      const ssize_t nWritten = ::write(m_nFd, bytes.constData() + nSent, bytes.size() - nSent);
+      if (nWritten > 0) {
+        nSent += nWritten;
+        continue;
+      }
+      if (nWritten < 0 && errno != EAGAIN)
+        return false;
+      const auto nLeft =
+          std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - std::chrono::steady_clock::now());
+      if (nLeft.count() <= 0)
+        return false;
+      pollfd fd{m_nFd, POLLOUT, 0};
+      ::poll(&fd, 1, static_cast<int>(nLeft.count()));
+    }
+    return true;
   }
 
   // Reads until the bytes read end with the tail, or until nTimeoutMs passed; false when the line
@@ -259,13 +278,15 @@ private slots:
   {
     CFixture fixture;
     // The client never reads: the pty fills up and the replies beyond what waits are lost, yet
-    // every request is logged as done.
+    // the bus goes on reading, so every request gets in and is logged as done. Each request is
+    // sent exactly once: a retried send would hide requests that never arrived.
     constexpr int nRequests = 6000;
     for (int i = 0; i < nRequests; ++i)
-      QTRY_VERIFY_WITH_TIMEOUT(fixture.m_pClient->Send(Request(5, "?V")), WAIT_MS);
+      QVERIFY2(fixture.m_pClient->Send(Request(5, "?V")), qPrintable(QString::number(i)));
     const std::optional<CSimRequest> last = fixture.m_bus.WaitForRequest(nRequests - 1, WAIT_MS);
     QVERIFY(last.has_value());
     QVERIFY(last->m_bAnswered);
+    QCOMPARE(fixture.m_bus.RequestCount(), nRequests);
   }
 
   void unsolicitedLinesComeByThemselves()
