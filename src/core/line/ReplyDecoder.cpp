@@ -55,6 +55,27 @@ int DecimalsOf(QByteArrayView text)
   return nPoint < 0 ? 0 : static_cast<int>(text.size() - 1 - nPoint);
 }
 
+// A printed number field is blanks, at most one sign, digits with at most one point, then blanks:
+// a garbled digit ("0.b0", "214.1t") must not pass as the weight read before it.
+bool IsPrintedNumber(QByteArrayView text)
+{
+  qsizetype nPos = 0;
+  while (nPos < text.size() && text[nPos] == ' ')
+    ++nPos;
+  if (nPos < text.size() && (text[nPos] == '+' || text[nPos] == '-'))
+    ++nPos;
+  bool bPoint = false;
+  for (; nPos < text.size() && text[nPos] != ' '; ++nPos) {
+    if (text[nPos] == '.' && !bPoint)
+      bPoint = true;
+    else if (!IsDigit(text[nPos]))
+      return false;
+  }
+  while (nPos < text.size() && text[nPos] == ' ')
+    ++nPos;
+  return nPos == text.size();
+}
+
 enum class NumberRead { NONE, OK, TOO_LARGE };
 
 // Reads the fixed-point number at the start of text as formatted input does: leading white space,
@@ -327,7 +348,7 @@ bool ParseWeightText(CWeightValue& value, QByteArrayView text)
     return false;
   // A printed line without a number is no reading; taking it as 0 would hand on a weight never weighed.
   double dNumber = 0.0;
-  if (ReadNumber(digits, dNumber) != NumberRead::OK)
+  if (!IsPrintedNumber(digits) || ReadNumber(digits, dNumber) != NumberRead::OK)
     return false;
   const int nUnit = PrintedUnitCode(unit);
   if (nUnit < 0)

@@ -47,7 +47,8 @@ bool ParseLimitField(CWeightValue& value, QByteArrayView field, QByteArrayView u
 
 // Parses a printed weight: sign character (blank or "-"), number, blank, unit kg, g, lb or oz
 // (any case), e.g. "    12.34 kg". Returns false, leaving value empty, for a missing number or unit,
-// a bad sign, a number without digits, too large or with more than 254 decimals, or an unknown unit.
+// a bad sign, a number without digits, too large or with more than 254 decimals, or an unknown unit,
+// and for a number holding anything but blanks, one sign, digits and one point.
 bool ParseWeightText(CWeightValue& value, QByteArrayView text);
 
 // The weighing records of a "Y" reply, in reply order. A record starts with each valid gross line

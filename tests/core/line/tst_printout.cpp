@@ -46,6 +46,10 @@ private slots:
         << QStringLiteral("LB") << -0.5 * 0.45359237;
     QTest::newRow("grams") << QByteArray(" 1500 g") << QStringLiteral("1500 g d0") << QStringLiteral("1500")
                            << QStringLiteral("g") << 1.5;
+    QTest::newRow("sign after the blanks") << QByteArray("   -2.5 kg") << QStringLiteral("-2.5 kg d1")
+                                           << QStringLiteral("  -2.5") << QStringLiteral("kg") << -2.5;
+    QTest::newRow("point without a leading digit") << QByteArray("  .5 kg") << QStringLiteral("0.5 kg d1")
+                                                   << QStringLiteral(" .5") << QStringLiteral("kg") << 0.5;
     QTest::newRow("ounces, mixed case") << QByteArray("  3.000 Oz") << QStringLiteral("3 oz d3")
                                         << QStringLiteral(" 3.000") << QStringLiteral("Oz") << 3 * 0.0283495;
   }
@@ -82,6 +86,15 @@ private slots:
                                                9);
     QTest::newRow("too large for a double") << ' ' + QByteArray(400, '9') + " kg";
     QTest::newRow("too many decimals") << " 0." + QByteArray(300, '0') + " kg";
+    QTest::newRow("letter after the point") << QByteArray("     0.b0 kg");
+    QTest::newRow("letter after the digits") << QByteArray("    214.1t kg");
+    QTest::newRow("control byte in the number") << QByteArray("    0.\x0F0 kg");
+    QTest::newRow("control byte for the number") << QByteArray("    \x0F kg");
+    QTest::newRow("two points") << QByteArray("    1.2.3 kg");
+    QTest::newRow("two signs") << QByteArray("    --1.5 kg");
+    QTest::newRow("sign after the digits") << QByteArray("    1.5- kg");
+    QTest::newRow("blank inside the number") << QByteArray("    12 .5 kg");
+    QTest::newRow("tab before the number") << QByteArray("\t12.5 kg");
   }
   void badWeightText()
   {
@@ -123,6 +136,11 @@ private slots:
                                            << QStringList{QStringLiteral("1.2 kg d2 / 0.2 kg d2 / empty")};
     QTest::newRow("bad gross line ends the weighing before it")
         << first + Line("x kg G") + Line("0.40 kg T") << QStringList{strFirst};
+    QTest::newRow("garbled tare is left out of the weighing")
+        << Block("1.20 kg G", "0.\x0F0 kg T", "1.00 kg N")
+        << QStringList{QStringLiteral("1.2 kg d2 / empty / 1 kg d2")};
+    QTest::newRow("garbled gross makes no record")
+        << Block("0.b0 kg G", "0.20 kg T", "1.00 kg N") << QStringList();
     QTest::newRow("negative net in pounds")
         << Block("0.50 lb G", "1.00 lb T", "-0.50 lb N")
         << QStringList{QStringLiteral("0.5 lb d2 / 1 lb d2 / -0.5 lb d2")};
