@@ -1,8 +1,10 @@
 #include "SetupFile.h"
 
 #include "CliStrings.h"
+#include "CoreStrings.h"
 #include "doc/Archive.h"
 #include "doc/ArchiveException.h"
+#include "doc/RegularFile.h"
 #include "doc/WevoDoc.h"
 
 #include <QFile>
@@ -14,8 +16,9 @@ namespace {
 // once more to tell them apart.
 bool HasSignature(const QString& strPath)
 {
-  QFile file(strPath);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  QString strError;
+  if (OpenRegularFile(file, strPath, strError) != 0)
     return false;
   try {
     CArchive ar(&file, ARCHIVE_LOAD, strPath);
@@ -31,9 +34,10 @@ bool HasSignature(const QString& strPath)
 
 bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
 {
-  QFile file(strPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    strError = CliString(IDS_CLI_CANNOT_LOAD).arg(strPath, file.errorString());
+  QFile file;
+  QString strWhy;
+  if (OpenRegularFile(file, strPath, strWhy) != 0) {
+    strError = CliString(IDS_CLI_CANNOT_LOAD).arg(strPath, strWhy);
     return false;
   }
   try {
@@ -50,10 +54,11 @@ bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
 QString CSetupFile::DescribeLoadError(int nCause, const QString& strPath)
 {
   QString strWhy;
-  QFile file(strPath);
-  if (nCause == DOC_LOAD_ERROR_FILE) {
-    file.open(QIODevice::ReadOnly);
-    strWhy = file.errorString();
+  if (nCause == DOC_LOAD_ERROR_NOT_REGULAR) {
+    strWhy = CoreString(IDS_NOT_REGULAR_FILE);
+  } else if (nCause == DOC_LOAD_ERROR_FILE) {
+    QFile file;
+    OpenRegularFile(file, strPath, strWhy);
   } else if (!HasSignature(strPath)) {
     // Whatever stopped the reading, a file without the signature is no set-up at all.
     strWhy = CliString(IDS_CLI_LOAD_SIGNATURE);

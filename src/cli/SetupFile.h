@@ -12,6 +12,7 @@ public:
   // the message in strError. Messages the document shows through its prompt while loading (an
   // unknown measurement leader) come first; strError is then empty.
   static bool Load(CWevoDoc& doc, const QString& strPath, QString& strError);
-  // "Cannot load PATH: why" for a CArchiveException cause, or for DOC_LOAD_ERROR_FILE.
+  // "Cannot load PATH: why" for a CArchiveException cause, DOC_LOAD_ERROR_FILE or
+  // DOC_LOAD_ERROR_NOT_REGULAR; a path that is not a regular file is never opened for reading.
   static QString DescribeLoadError(int nCause, const QString& strPath);
 };

@@ -14,6 +14,7 @@ QString CoreString(int nId)
       {IDS_LINE_NOT_ONLINE, QStringLiteral("Error accessing communication line: not on-line.")},
       {IDS_ERROR_INIT_PORT_RETRY, QStringLiteral("Error initalizing serial port! Retry?")},
       {IDS_PRINTER_JOB_NAME, QStringLiteral("Wevo output")},
+      {IDS_NOT_REGULAR_FILE, QStringLiteral("not a regular file")},
       {IDS_DETECTION_PROGRESS, QStringLiteral("Automatic detection of scales in progress...")},
       {IDS_MODEL_NAME, QStringLiteral("RV-3100")},
       {IDS_OUTPUT_TYPE_FILE, QStringLiteral("file")},

@@ -11,6 +11,7 @@ enum CoreStringId : int {
   IDS_ERROR_INIT_OUTPUT = 2005,      // "Error initializing output: "
   IDS_LEADER_NAME_UNKNOWN = 2006,    // "unknown"
   IDS_PRINTER_JOB_NAME = 2007,       // "Wevo output"
+  IDS_NOT_REGULAR_FILE = 2008,       // "not a regular file"
   IDS_DETECTION_PROGRESS = 111,      // "Automatic detection of scales in progress..."
   IDS_MODEL_NAME = 112,              // "RV-3100": what a "?V" reply of an indicator contains
   IDS_LINE_NOT_ONLINE = 117,         // "Error accessing communication line: not on-line."

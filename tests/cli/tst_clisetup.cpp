@@ -8,6 +8,7 @@
 #include "output/OutputFactory.h"
 #include "output/OutputMap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +58,8 @@ private slots:
   void dumpListsMeasurementsWithTheirLeaders();
   void dumpRefusesBadFiles_data();
   void dumpRefusesBadFiles();
+  void refusesPathThatIsNoFile_data();
+  void refusesPathThatIsNoFile();
 
 private:
   QString Path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -283,6 +287,36 @@ void tst_CliSetup::dumpRefusesBadFiles()
   // One line that names the cause.
   QCOMPARE(result.err.count('\n'), 1);
   QVERIFY2(result.err.contains(strError.toUtf8()), result.err.constData());
+}
+
+void tst_CliSetup::refusesPathThatIsNoFile_data()
+{
+  QTest::addColumn<QString>("strCommand");
+  QTest::addColumn<bool>("bFifo"); // else a directory
+  for (const char* pszCommand : {"dump", "run"}) {
+    QTest::addRow("%s, FIFO without a writer", pszCommand) << QString::fromLatin1(pszCommand) << true;
+    QTest::addRow("%s, directory", pszCommand) << QString::fromLatin1(pszCommand) << false;
+  }
+}
+
+// Opening a FIFO blocks until a writer comes, so a set-up path that is none must be refused
+// before it is opened for reading.
+void tst_CliSetup::refusesPathThatIsNoFile()
+{
+  QFETCH(QString, strCommand);
+  QFETCH(bool, bFifo);
+  const QString strPath =
+      Path(strCommand + (bFifo ? QStringLiteral("-fifo.rv3") : QStringLiteral("-dir.rv3")));
+  if (bFifo)
+    QCOMPARE(::mkfifo(QFile::encodeName(strPath).constData(), 0600), 0);
+  else
+    QVERIFY(QDir().mkdir(strPath));
+
+  const CCliResult result = RunCli({strCommand, strPath}, 30000);
+  QVERIFY(result.bFinished);
+  QCOMPARE(result.nExit, 1);
+  QVERIFY(result.out.isEmpty());
+  QCOMPARE(result.err, "Cannot load " + strPath.toUtf8() + ": not a regular file\n");
 }
 
 QTEST_GUILESS_MAIN(tst_CliSetup)

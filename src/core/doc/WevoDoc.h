@@ -38,6 +38,8 @@ constexpr int DOC_SETTINGS_ACCEPTED = 0;
 constexpr int DOC_SETTINGS_CANCELLED = -1;
 // GetLoadError when the file itself could not be read.
 constexpr int DOC_LOAD_ERROR_FILE = -1;
+// GetLoadError when the path names a FIFO, a device or a directory, which is never read.
+constexpr int DOC_LOAD_ERROR_NOT_REGULAR = -2;
 
 // One complete set-up: the line, the 99 scale records, the outputs, the measurements and the
 // leader modules they come from. Everything runs on the user-interface thread; windows are
@@ -139,7 +141,8 @@ public:
   void OnCloseDocument();
   // Writes or reads the whole document through ar; loading throws CArchiveException.
   void Serialize(CArchive& ar);
-  // The CArchiveException cause of the last failed load, DOC_LOAD_ERROR_FILE, or 0.
+  // The CArchiveException cause of the last failed load, DOC_LOAD_ERROR_FILE,
+  // DOC_LOAD_ERROR_NOT_REGULAR, or 0.
   int GetLoadError() const { return m_nLoadError; }
 
   bool IsClosing() const { return m_bClosing; }

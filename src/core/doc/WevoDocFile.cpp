@@ -2,6 +2,7 @@
 #include "doc/Archive.h"
 #include "doc/ArchiveException.h"
 #include "doc/PollingTimerSink.h"
+#include "doc/RegularFile.h"
 #include "doc/ScaleTable.h"
 #include "doc/ScaleView.h"
 #include "doc/WevoDoc.h"
@@ -42,9 +43,10 @@ void CWevoDoc::Serialize(CArchive& ar)
 bool CWevoDoc::OnOpenDocument(const QString& strPath)
 {
   m_nLoadError = 0;
-  QFile file(strPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    m_nLoadError = DOC_LOAD_ERROR_FILE;
+  QFile file;
+  QString strError;
+  m_nLoadError = OpenRegularFile(file, strPath, strError);
+  if (m_nLoadError != 0) {
     m_bClosing = true;
     return false;
   }

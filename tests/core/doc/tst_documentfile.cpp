@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,7 @@ private slots:
   void cutFile();
   void damagedBytes();
   void failedSaveKeepsOldFile();
+  void refusesPathThatIsNoFile();
 
 private:
   QString Path(const QString& strName) const { return QDir(m_dir.path()).filePath(strName); }
@@ -450,6 +452,20 @@ void tst_DocumentFile::failedSaveKeepsOldFile()
   QVERIFY(!doc.OnSaveDocument(QDir(dir.path()).filePath(QStringLiteral("missing-dir/doc.rv3"))));
   QVERIFY(!doc.OnOpenDocument(QDir(dir.path()).filePath(QStringLiteral("missing.rv3"))));
   QCOMPARE(doc.GetLoadError(), DOC_LOAD_ERROR_FILE);
+}
+
+// A FIFO would block the open until a writer comes; it is refused without being read.
+void tst_DocumentFile::refusesPathThatIsNoFile()
+{
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  CWevoDoc doc(TestLeaderPatterns());
+  const QString strFifo = QDir(dir.path()).filePath(QStringLiteral("fifo.rv3"));
+  QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+  QVERIFY(!doc.OnOpenDocument(strFifo));
+  QCOMPARE(doc.GetLoadError(), DOC_LOAD_ERROR_NOT_REGULAR);
+  QVERIFY(!doc.OnOpenDocument(dir.path()));
+  QCOMPARE(doc.GetLoadError(), DOC_LOAD_ERROR_NOT_REGULAR);
 }
 
 QTEST_GUILESS_MAIN(tst_DocumentFile)
