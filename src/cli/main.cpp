@@ -1,5 +1,6 @@
 #include "CliProgram.h"
 #include "Console.h"
+#include "output/FileSizeSignal.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
   QCoreApplication::setOrganizationName(QStringLiteral("Brelix"));
   QCoreApplication::setApplicationName(QStringLiteral("Wevo"));
   CConsole::IgnoreBrokenPipe();
+  IgnoreFileSizeSignal();
   CCliProgram program;
   return program.Run(QCoreApplication::arguments());
 }
