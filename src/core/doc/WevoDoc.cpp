@@ -232,6 +232,24 @@ void CWevoDoc::CloseScaleView(int nAddress)
   m_views[nAddress - 1].reset();
 }
 
+bool CWevoDoc::MoveScaleView(int nOld, int nNew)
+{
+  CScale* pOld = GetScale(nOld);
+  CScale* pNew = GetScale(nNew);
+  if (!pOld || !pNew || nOld == nNew)
+    return false;
+  if (m_views[nNew - 1])
+    CloseScaleView(nNew);
+  // The view moves with its ownership, so that no record ever points at a view another address
+  // owns and may destroy.
+  m_views[nNew - 1] = std::move(m_views[nOld - 1]);
+  pNew->m_pView = pOld->m_pView;
+  pOld->m_pView = nullptr;
+  if (pNew->m_pView)
+    pNew->m_pView->SetScaleAddress(nNew);
+  return true;
+}
+
 void CWevoDoc::SyncScaleViews()
 {
   for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {

@@ -116,6 +116,10 @@ public:
   int CreateScaleView(int nAddress);
   // Tells every view (hint 1) and destroys the view of nAddress.
   void CloseScaleView(int nAddress);
+  // An indicator moved from nOld to nNew: the view of nOld, if any, becomes nNew's (any view nNew
+  // still had is closed first) and is bound to nNew; nOld keeps none. False when either address
+  // is outside 1..99 or they are equal.
+  bool MoveScaleView(int nOld, int nNew);
   // Brings the views in line with the scale table: a view for each configured record, shown or
   // hidden after its show flag; none for free records.
   void SyncScaleViews();

@@ -51,7 +51,7 @@ int CScaleDetection::Run(CScaleTable& table)
   int nFound = 0;
   Report(0, nFound);
   std::array<char, DETECT_READ_MAX> buffer{};
-  for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS; ++nAddress) {
+  for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS && !m_bCancelled; ++nAddress) {
     Report((nAddress - 1) * 100 / DETECT_LAST_ADDRESS, nFound);
     line.Send(RequestFrame(nAddress, "?V"));
     SleepMs(m_nReplyTimeout);

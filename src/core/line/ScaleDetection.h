@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -33,10 +34,15 @@ public:
   // How long one address may keep sending before its answer counts as complete; 5000 ms.
   void SetCollectLimit(quint32 nMs) { m_nCollectLimit = nMs; }
 
+  // Ends a running scan once the address in flight is done; what was found stays. Safe from any
+  // thread, also before Run, which then scans nothing.
+  void Cancel() { m_bCancelled = true; }
+  bool IsCancelled() const { return m_bCancelled; }
+
   // Scans and updates table: an answering indicator gets flags 1, 2 and 8 and, when it has no
   // name, "Scale n" after the running count n; a silent address loses those three flags; any
-  // other answer changes nothing. Returns the count of indicators found, or DETECT_PORT_FAILED
-  // with the table untouched when the port cannot be opened.
+  // other answer changes nothing; addresses after a Cancel are left alone. Returns the count of indicators
+  // found, or DETECT_PORT_FAILED with the table untouched when the port cannot be opened.
   int Run(CScaleTable& table);
 
 private:
@@ -50,4 +56,5 @@ private:
   quint32 m_nCollectLimit;
   ProgressFn m_fnProgress;
   std::unique_ptr<CLineTransport> m_pTransport;
+  std::atomic<bool> m_bCancelled = false;
 };

@@ -21,14 +21,14 @@ CMeasurement* CMeasurementMap::Find(const QString& strName) const
   return m_map.value(strName, nullptr);
 }
 
-void CMeasurementMap::Add(CMeasurement* pMeasurement)
+bool CMeasurementMap::Add(CMeasurement* pMeasurement)
 {
-  CMeasurement*& pEntry = m_map[pMeasurement->m_strName];
-  // A replaced object would otherwise be lost: the map is its only owner.
-  if (pEntry != pMeasurement)
-    delete pEntry;
-  pEntry = pMeasurement;
+  const CMeasurement* pHolder = m_map.value(pMeasurement->m_strName, nullptr);
+  if (pHolder != pMeasurement && (pHolder || m_map.values().contains(pMeasurement)))
+    return false;
+  m_map.insert(pMeasurement->m_strName, pMeasurement);
   m_bModified = true;
+  return true;
 }
 
 int CMeasurementMap::Remove(const QString& strName)
@@ -87,6 +87,11 @@ void CMeasurementMap::Serialize(CArchive& ar, const CMeasLeaderRegistry& registr
         throw CArchiveException(CArchiveException::badClass, strPath);
       }
       pMeasurement->Serialize(ar);
+      // A later entry of the same name replaces the earlier one, which nothing else holds yet.
+      if (CMeasurement* pEarlier = Find(pMeasurement->m_strName)) {
+        Remove(pMeasurement->m_strName);
+        delete pEarlier;
+      }
       Add(pMeasurement.release());
     }
   }

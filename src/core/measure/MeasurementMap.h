@@ -20,9 +20,11 @@ public:
 
   // The measurement named exactly strName, or null.
   CMeasurement* Find(const QString& strName) const;
-  // Takes ownership and files pMeasurement under its m_strName; an object already filed under
-  // that name is destroyed. Sets the modified flag.
-  void Add(CMeasurement* pMeasurement);
+  // Takes ownership and files pMeasurement under its m_strName, setting the modified flag: true.
+  // False, with nothing changed and pMeasurement still the caller's, when another object holds that
+  // name or pMeasurement is filed under another name: an entry is never replaced behind its row's
+  // back.
+  bool Add(CMeasurement* pMeasurement);
   // Takes the entry out without destroying it (the caller owns it then): 0, or -1 when absent.
   int Remove(const QString& strName);
   // Iteration in the map's own order: a position of -1 means the end.

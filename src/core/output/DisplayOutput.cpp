@@ -2,17 +2,21 @@
 
 #include "doc/Archive.h"
 #include "output/DisplayOutputWindow.h"
+#include "output/OutputDialogs.h"
 
 #include <QtEndian>
 #include <algorithm>
 
-CDisplayOutput::CDisplayOutput() = default;
+CDisplayOutput::CDisplayOutput()
+{
+  SetWindow(COutputDialogs::CreateDisplayWindow());
+}
 
 CDisplayOutput::~CDisplayOutput() = default;
 
 int CDisplayOutput::Configure()
 {
-  return 0;
+  return COutputDialogs::Run(*this);
 }
 
 int CDisplayOutput::Open()

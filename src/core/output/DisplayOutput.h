@@ -11,15 +11,17 @@ class CDisplayOutputWindow;
 constexpr qsizetype DISPLAY_OUTPUT_TEXT_LIMIT = 32767;
 
 // Shows every block as text at the end of a small window of its own, or instead of the previous text
-// with auto clear. The text lives here; the window (a seam, see CDisplayOutputWindow) is attached by
-// whoever runs the document, and without one the output still keeps its text.
+// with auto clear. The text lives here; the window (a seam, see CDisplayOutputWindow) comes from the
+// factory registered with COutputDialogs or is attached by whoever runs the document, and without
+// one the output still keeps its text.
 class CDisplayOutput : public COutput
 {
 public:
+  // Attaches a window from the registered factory, if there is one.
   CDisplayOutput();
   ~CDisplayOutput() override;
 
-  // The settings are edited by the desktop program's dialog, which then calls SetTitle; 0.
+  // The registered settings dialog (title and auto clear), which calls SetTitle; 0.
   int Configure() override;
   // Shows the window; 0.
   int Open() override;

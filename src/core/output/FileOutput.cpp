@@ -1,6 +1,7 @@
 #include "output/FileOutput.h"
 
 #include "doc/Archive.h"
+#include "output/OutputDialogs.h"
 
 #include <QFile>
 #include <cerrno>
@@ -63,7 +64,7 @@ bool LockExclusive(const CFileHandle& file)
 
 int CFileOutput::Configure()
 {
-  return 0;
+  return COutputDialogs::Run(*this);
 }
 
 int CFileOutput::Open()

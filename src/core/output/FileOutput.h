@@ -13,7 +13,7 @@ class CFileOutput : public COutput
 public:
   CFileOutput() = default;
 
-  // The settings are edited by the desktop program's dialog on the fields; 0.
+  // The registered settings dialog on the fields; 0.
   int Configure() override;
   // Nothing to prepare: 0.
   int Open() override;

@@ -19,13 +19,14 @@ COutput* COutputMap::Find(const QString& strName) const
   return m_map.value(strName, nullptr);
 }
 
-void COutputMap::Add(COutput* pOutput)
+bool COutputMap::Add(COutput* pOutput)
 {
-  COutput*& pEntry = m_map[pOutput->m_strName];
-  if (pEntry != pOutput)
-    delete pEntry;
-  pEntry = pOutput;
+  const COutput* pHolder = m_map.value(pOutput->m_strName, nullptr);
+  if (pHolder != pOutput && (pHolder || m_map.values().contains(pOutput)))
+    return false;
+  m_map.insert(pOutput->m_strName, pOutput);
   m_bModified = true;
+  return true;
 }
 
 int COutputMap::Remove(const QString& strName)
@@ -82,6 +83,11 @@ void COutputMap::Serialize(CArchive& ar)
       if (!pOutput)
         throw CArchiveException(CArchiveException::badSchema, ar.GetFilePath());
       pOutput->Serialize(ar);
+      // A later entry of the same name replaces the earlier one, which nothing else holds yet.
+      if (COutput* pEarlier = Find(pOutput->m_strName)) {
+        Remove(pOutput->m_strName);
+        delete pEarlier;
+      }
       Add(pOutput.release());
     }
   }

@@ -18,9 +18,10 @@ public:
 
   // The output filed under exactly strName, or null.
   COutput* Find(const QString& strName) const;
-  // Takes ownership and files pOutput under its m_strName; an output already filed under that name
-  // is destroyed, since the map is its only owner. Sets the modified flag.
-  void Add(COutput* pOutput);
+  // Takes ownership and files pOutput under its m_strName, setting the modified flag: true. False,
+  // with nothing changed and pOutput still the caller's, when another output holds that name or
+  // pOutput is filed under another name: an entry is never replaced behind its row's back.
+  bool Add(COutput* pOutput);
   // Takes the entry out without destroying it (the caller owns it then): 0 and sets the modified
   // flag, or -1 when no entry has that name.
   int Remove(const QString& strName);

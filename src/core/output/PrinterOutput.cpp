@@ -2,6 +2,7 @@
 
 #include "CoreStrings.h"
 #include "doc/Archive.h"
+#include "output/OutputDialogs.h"
 
 #include <cups/cups.h>
 #include <memory>
@@ -38,7 +39,7 @@ private:
 
 int CPrinterOutput::Configure()
 {
-  return 0;
+  return COutputDialogs::Run(*this);
 }
 
 int CPrinterOutput::Open()

@@ -11,7 +11,7 @@ class CPrinterOutput : public COutput
 public:
   CPrinterOutput() = default;
 
-  // The settings are edited by the desktop program's dialog on the fields; 0.
+  // The registered settings dialog on the fields; 0.
   int Configure() override;
   // Nothing to prepare: 0.
   int Open() override;

@@ -2,6 +2,7 @@
 
 #include "doc/Archive.h"
 #include "line/SerialPort.h"
+#include "output/OutputDialogs.h"
 
 CSerialOutput::CSerialOutput() : m_pPort(std::make_unique<CSerialPort>()) {}
 
@@ -12,7 +13,7 @@ CSerialOutput::~CSerialOutput()
 
 int CSerialOutput::Configure()
 {
-  return 0;
+  return COutputDialogs::Run(*this);
 }
 
 int CSerialOutput::Open()

@@ -14,8 +14,8 @@ public:
   // Close().
   ~CSerialOutput() override;
 
-  // The settings are edited by the desktop program's dialog on the fields and take effect at the next
-  // Open; 0.
+  // The registered settings dialog on the fields, which take effect at the next Open: 0 after OK,
+  // -1 after Cancel (0 with no dialog registered).
   int Configure() override;
   // Closes first when open, then opens m_strPort exclusively with the output's speed and framing:
   // 0, or -1 when the device is missing, held (also by the document's own line) or refuses the

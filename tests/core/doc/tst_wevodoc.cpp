@@ -96,6 +96,7 @@ private slots:
   void pollingOffline();
   void feedReadingOrder();
   void scaleViews();
+  void moveScaleView();
   void directCommandOffline();
   void outputs();
   void leaderHost();
@@ -379,6 +380,40 @@ void tst_WevoDoc::scaleViews()
 
   f.doc.OnCloseDocument();
   QCOMPARE(f.factory.m_log.m_nDestroyed, f.factory.m_log.m_nCreated);
+}
+
+void tst_WevoDoc::moveScaleView()
+{
+  CDocFixture f;
+  f.Configure(5, SCALE_CONFIGURED | SCALE_SHOW_DISPLAY, QStringLiteral("Five"));
+  f.Configure(12, SCALE_CONFIGURED | SCALE_SHOW_DISPLAY, QStringLiteral("Twelve"));
+  f.doc.SyncScaleViews();
+  CFakeScaleView* pFive = CFakeViewFactory::ViewOf(f.doc, 5);
+  // 12 was removed on the page, its view not yet destroyed; then 05 moves to 12.
+  f.Configure(12, SCALE_CONFIGURED | SCALE_SHOW_DISPLAY, QStringLiteral("Five"));
+  QVERIFY(f.doc.MoveScaleView(5, 12));
+  f.Configure(5, 0);
+  QCOMPARE(f.factory.m_log.m_nDestroyed, 1);
+  QCOMPARE(pFive->m_closedAddresses, QList<int>{12});
+  QCOMPARE(CFakeViewFactory::ViewOf(f.doc, 12), pFive);
+  QCOMPARE(pFive->m_nAddress, 12);
+  QVERIFY(!f.doc.GetScale(5)->m_pView);
+
+  // The sequence that destroyed the moved view under 12's record: 05 configured again, then sync.
+  f.Configure(5, SCALE_CONFIGURED | SCALE_SHOW_DISPLAY);
+  f.doc.SyncScaleViews();
+  QCOMPARE(f.factory.m_log.m_nCreated, 3);
+  QCOMPARE(f.factory.m_log.m_nDestroyed, 1);
+  QCOMPARE(CFakeViewFactory::ViewOf(f.doc, 12), pFive);
+  QVERIFY(CFakeViewFactory::ViewOf(f.doc, 5) != pFive);
+  QCOMPARE(CFakeViewFactory::ViewOf(f.doc, 5)->m_nAddress, 5);
+  f.doc.CloseScaleView(12);
+  QCOMPARE(f.factory.m_log.m_nDestroyed, 2);
+
+  QVERIFY(!f.doc.MoveScaleView(5, 5));
+  QVERIFY(!f.doc.MoveScaleView(0, 5));
+  QVERIFY(!f.doc.MoveScaleView(5, 100));
+  QVERIFY(f.doc.GetScale(5)->m_pView);
 }
 
 void tst_WevoDoc::directCommandOffline()

@@ -14,6 +14,7 @@ class TestScaleDetection : public QObject
 
 private slots:
   void findsSimulatedIndicators();
+  void cancelKeepsWhatWasFound();
   void answersWithoutTheModelNameChangeNothing();
   void portThatCannotBeOpened_data();
   void portThatCannotBeOpened();
@@ -70,6 +71,31 @@ void TestScaleDetection::findsSimulatedIndicators()
                                               "01?V\r\n"));
   QCOMPARE(requests.back().m_raw, QByteArray("\x01"
                                              "99?V\r\n"));
+}
+
+void TestScaleDetection::cancelKeepsWhatWasFound()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  for (int nAddress : {5, 12, 20})
+    QVERIFY(bus.AddIndicator(nAddress));
+  CScaleTable table;
+  table.GetScale(30)->m_nFlags = SCALE_CONFIGURED;
+  CScaleDetection detection = Detection(bus.SlavePath());
+  // Cancelled while address 13 is asked, as a user would from another thread.
+  detection.SetProgress([&](int nPosition, const QString&) {
+    if (nPosition == 12 * 100 / DETECT_LAST_ADDRESS)
+      detection.Cancel();
+  });
+  QCOMPARE(detection.Run(table), 2);
+  QVERIFY(detection.IsCancelled());
+  QCOMPARE(table.GetScale(5)->m_strName, QStringLiteral("Scale 1"));
+  QCOMPARE(table.GetScale(12)->m_strName, QStringLiteral("Scale 2"));
+  QCOMPARE(table.GetScale(20)->m_nFlags, 0u);
+  // Addresses the scan never reached keep their records.
+  QCOMPARE(table.GetScale(30)->m_nFlags, SCALE_CONFIGURED);
+  QCOMPARE(bus.Requests().back().m_raw, QByteArray("\x01"
+                                                   "13?V\r\n"));
 }
 
 void TestScaleDetection::answersWithoutTheModelNameChangeNothing()

@@ -80,10 +80,14 @@ void tst_MeasurementMap::collection()
     names.sort();
     QCOMPARE(names, (QStringList{"Weigh", "count", "weigh"}));
 
-    // Filing the same object again keeps it; another object under its name replaces and destroys it.
-    map.Add(pWeigh);
+    // Filing the same object again keeps it; another object under its name is refused, and the
+    // object a row holds is never destroyed by it.
+    QVERIFY(map.Add(pWeigh));
     QCOMPARE(nDestroyed, 0);
-    map.Add(new CCountedMeasurement(QStringLiteral("Weigh"), &nDestroyed));
+    auto* pRival = new CCountedMeasurement(QStringLiteral("Weigh"), &nDestroyed);
+    QVERIFY(!map.Add(pRival));
+    QCOMPARE(map.Find(QStringLiteral("Weigh")), pWeigh);
+    delete pRival;
     QCOMPARE(nDestroyed, 1);
     QCOMPARE(map.GetCount(), 3);
 

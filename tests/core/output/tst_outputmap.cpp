@@ -124,19 +124,25 @@ private slots:
     QVERIFY(!map.Find(QStringLiteral("Log ")));
     QVERIFY(!map.Find(QString()));
   }
-  void addReplacesAndDestroysAnOutputOfTheSameName()
+  void addRefusesANameAnotherOutputHolds()
   {
     int nDestroyed = 0;
     {
       COutputMap map;
-      map.Add(new CCountedOutput(QStringLiteral("Log"), &nDestroyed));
-      auto* pSecond = new CCountedOutput(QStringLiteral("Log"), &nDestroyed);
-      map.Add(pSecond);
-      QCOMPARE(nDestroyed, 1);
+      auto* pFirst = new CCountedOutput(QStringLiteral("Log"), &nDestroyed);
+      QVERIFY(map.Add(pFirst));
+      map.SetModified(false);
+      std::unique_ptr<CCountedOutput> pSecond(new CCountedOutput(QStringLiteral("Log"), &nDestroyed));
+      QVERIFY(!map.Add(pSecond.get()));
+      QCOMPARE(nDestroyed, 0);
+      QCOMPARE(map.Find(QStringLiteral("Log")), pFirst);
+      QVERIFY(!map.IsModified());
+      // Filing the same object again keeps it; filing it under a second name would own it twice.
+      QVERIFY(map.Add(pFirst));
+      pFirst->m_strName = QStringLiteral("Other");
+      QVERIFY(!map.Add(pFirst));
       QCOMPARE(map.GetCount(), 1);
-      QCOMPARE(map.Find(QStringLiteral("Log")), pSecond);
-      map.Add(pSecond);
-      QCOMPARE(nDestroyed, 1);
+      pFirst->m_strName = QStringLiteral("Log");
     }
     QCOMPARE(nDestroyed, 2);
   }
