@@ -8,32 +8,20 @@
 #include "SetupFile.h"
 #include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
-#include "line/LineCompletionEvent.h"
 #include "measure/MeasLeaderRegistry.h"
 #include "measure/MeasurementMap.h"
 #include "output/DisplayOutput.h"
 #include "output/OutputMap.h"
 
-#include <QCoreApplication>
-
-namespace {
-
-// How often a clean close looks whether the line has finished its work.
-constexpr int SESSION_DRAIN_CHECK_MS = 20;
-
-} // namespace
-
 CHeadlessSession::CHeadlessSession(CRunObserver* pObserver, QObject* pParent)
     : QObject(pParent), m_pObserver(pObserver ? pObserver : &m_quiet), m_viewFactory(m_pObserver),
       m_terminal(m_pObserver)
 {
-  m_drainTimer.setInterval(SESSION_DRAIN_CHECK_MS);
-  connect(&m_drainTimer, &QTimer::timeout, this, &CHeadlessSession::CheckDrained);
 }
 
 CHeadlessSession::~CHeadlessSession()
 {
-  CloseNow();
+  Close();
 }
 
 int CHeadlessSession::Open(const QString& strPath)
@@ -74,28 +62,6 @@ void CHeadlessSession::Close()
 {
   if (m_nState != STATE_OPEN)
     return;
-  m_nState = STATE_DRAINING;
-  m_pDoc->SetViewsOnline(false);
-  m_drainClock.start();
-  m_drainTimer.start();
-}
-
-void CHeadlessSession::CheckDrained()
-{
-  const CIndicatorLine& line = m_pDoc->GetLine();
-  const bool bIdle = line.GetQueueCount() == 0 && !line.IsWorkerRunning();
-  if (bIdle || m_drainClock.elapsed() >= SESSION_DRAIN_LIMIT_MS)
-    CloseNow();
-}
-
-void CHeadlessSession::CloseNow()
-{
-  if (m_nState != STATE_OPEN && m_nState != STATE_DRAINING)
-    return;
-  m_drainTimer.stop();
-  // Completions the worker posted before it ended still count: the document handles them now,
-  // since closing would only discard them.
-  QCoreApplication::sendPostedEvents(nullptr, CLineCompletionEvent::EventType());
   m_pDoc->OnCloseDocument();
   if (m_pTap && m_pDoc->GetMeasurements().Remove(m_strTapName) == 0)
     delete m_pTap;

@@ -48,12 +48,7 @@ int CRunCommand::RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watc
 {
   QEventLoop loop;
   QObject::connect(&session, &CHeadlessSession::Closed, &loop, &QEventLoop::quit);
-  QObject::connect(&watcher, &CSignalWatcher::Stopped, &session, [&session] {
-    if (session.IsClosing())
-      session.CloseNow();
-    else
-      session.Close();
-  });
+  QObject::connect(&watcher, &CSignalWatcher::Stopped, &session, &CHeadlessSession::Close);
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, &session, &CHeadlessSession::Close);

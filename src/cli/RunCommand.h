@@ -15,7 +15,7 @@ public:
 
   // Runs the event loop until the open session has closed: after nMs (none when negative), or on
   // the first signal of watcher (also one that came while the session was opening), it closes
-  // cleanly; a second signal closes it at once. A CliExitCode.
+  // the session, which lets the exchange in flight finish. A CliExitCode.
   static int RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs);
 
 protected:

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -281,11 +282,16 @@ void tst_CliRun::sigtermDuringExchangeLosesNothing()
   QCOMPARE(readings.size(), 1);
   QVERIFY(qAbs(readings.first().value("gross").toObject().value("kg").toDouble() - 7.25) < 1e-9);
   QCOMPARE(LogLines(setup.m_strLogPath).size(), 1);
-  // Every request that went out was carried out to its end: the last one was a whole poll round.
+  // Every request that went out was carried out to its end and reported; those still queued at
+  // the signal were dropped without going out.
   const std::vector<CSimRequest> requests = bus.Requests();
   QVERIFY(!requests.empty());
-  QCOMPARE(requests.back().m_command, QByteArray("?I"));
-  QCOMPARE(EventsOf(events, "limits", 5).size() * 3, requests.size());
+  const auto CountOf = [&requests](const QByteArray& command) {
+    return std::count_if(requests.begin(), requests.end(),
+                         [&command](const CSimRequest& request) { return request.m_command == command; });
+  };
+  QCOMPARE(EventsOf(events, "status", 5).size(), CountOf("?S"));
+  QCOMPARE(EventsOf(events, "limits", 5).size(), CountOf("?I"));
 }
 
 void tst_CliRun::readerGoneClosesCleanly()

@@ -306,6 +306,8 @@ int CWevoDoc::OnSettings()
   const bool bWasOnline = m_pLine->IsOnline();
 
   SetViewsOnline(false);
+  // The outputs stay open until the exchange in flight has handed its printout over.
+  FinishLineWork();
   CloseOutputs();
   m_pLine->ClosePort();
 
@@ -352,13 +354,22 @@ bool CWevoDoc::OnNewDocument()
   return OnSettings() == DOC_SETTINGS_ACCEPTED;
 }
 
+void CWevoDoc::FinishLineWork()
+{
+  m_pLine->FinishExchange();
+  if (m_pSink)
+    m_pSink->DrainNotifications();
+}
+
 void CWevoDoc::OnCloseDocument()
 {
-  m_bClosing = true;
   if (m_nTimerId != 0) {
     m_pSink->KillTimer();
     m_nTimerId = 0;
   }
+  // Still open for what the line hands over last; closing from here on.
+  FinishLineWork();
+  m_bClosing = true;
   m_pLine->ClosePort();
   if (m_pSink) {
     m_pSink->DrainNotifications();

@@ -140,9 +140,15 @@ public:
   // Writes the document to strPath through a temporary file that replaces it only when complete;
   // false (and the old file intact) on failure. Clears the modified flag on success.
   bool OnSaveDocument(const QString& strPath);
-  // Stops the timer, takes the line off-line, drops the completions still posted, destroys the
-  // views. The caller destroys the document afterwards.
+  // Stops the timer, finishes the line's work (FinishLineWork), takes the line off-line, drops
+  // any completion posted after that, destroys the views. The caller destroys the document
+  // afterwards.
   void OnCloseDocument();
+  // Drops the requests not yet started, lets the exchange in flight finish with its own waits and
+  // hands its result, and every completion already posted, to the document: a printout the
+  // indicator has given up reaches the measurements. Settings and closing call it before they
+  // take the line off-line.
+  void FinishLineWork();
   // Writes or reads the whole document through ar; loading throws CArchiveException.
   void Serialize(CArchive& ar);
   // The CArchiveException cause of the last failed load, DOC_LOAD_ERROR_FILE,

@@ -107,6 +107,10 @@ public:
   bool QueueListen();
   // Destroys every waiting request; the one being carried out is left alone.
   void ClearQueue();
+  // Destroys every waiting request and waits until the worker has carried out the one in flight,
+  // with that exchange's own waits, posted it and ended. The line stays on-line, so a reply the
+  // indicator has already given up reaches the receiver before the caller goes off-line.
+  void FinishExchange();
   // Count of requests waiting.
   int GetQueueCount() const;
   // The receiver of completion events; none drops finished requests.
@@ -137,7 +141,7 @@ private:
   qint64 Poll();
   bool ReopenIfOnline();
 
-  mutable std::mutex m_mutex; // guards m_queue and m_bWorkerActive
+  mutable std::mutex m_mutex; // guards m_queue, m_bWorkerActive and m_bFinishing
   QByteArray m_strRxBuffer;
   std::atomic<quint32> m_nReplyTimeout;
   quint8 m_nDataBits;
@@ -150,6 +154,7 @@ private:
   std::thread m_worker;
   std::deque<CLineRequest> m_queue;
   bool m_bWorkerActive; // a worker runs and has not decided to end
+  bool m_bFinishing;    // the worker ends as soon as its queue is empty
   std::atomic<bool> m_bOnline;
   CManualResetEvent m_evWorkerStopped;
   CManualResetEvent m_evOffline; // wakes the worker's sleeps when the line goes off-line

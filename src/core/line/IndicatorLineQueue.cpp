@@ -69,6 +69,20 @@ void CIndicatorLine::ClearQueue()
   m_queue.clear();
 }
 
+void CIndicatorLine::FinishExchange()
+{
+  {
+    std::lock_guard lock(m_mutex);
+    m_queue.clear();
+    m_bFinishing = true;
+  }
+  m_evWorkerStopped.Wait();
+  if (m_worker.joinable())
+    m_worker.join();
+  std::lock_guard lock(m_mutex);
+  m_bFinishing = false;
+}
+
 int CIndicatorLine::GetQueueCount() const
 {
   std::lock_guard lock(m_mutex);
@@ -100,7 +114,7 @@ std::unique_ptr<CLineRequest> CIndicatorLine::TakeRequest(int nIdleMs, bool& bEn
     m_queue.pop_front();
     return pRequest;
   }
-  if (nIdleMs >= LINE_IDLE_END_MS) {
+  if (nIdleMs >= LINE_IDLE_END_MS || m_bFinishing) {
     m_bWorkerActive = false;
     bEnd = true;
   }

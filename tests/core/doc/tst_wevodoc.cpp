@@ -92,7 +92,7 @@ private slots:
   void notificationMarksCommError_data();
   void notificationMarksCommError();
   void notificationThroughSink();
-  void closingDropsPostedNotifications();
+  void closingHandlesPostedNotifications();
   void pollingOffline();
   void feedReadingOrder();
   void scaleViews();
@@ -259,7 +259,7 @@ void tst_WevoDoc::notificationThroughSink()
   QCOMPARE(f.terminal.m_texts, (QStringList{"first", "second"}));
 }
 
-void tst_WevoDoc::closingDropsPostedNotifications()
+void tst_WevoDoc::closingHandlesPostedNotifications()
 {
   CDocFixture f;
   f.dialogs.m_fnSheet = [](int, CSerialPageValues&) { return true; };
@@ -281,10 +281,12 @@ void tst_WevoDoc::closingDropsPostedNotifications()
   QVERIFY(pView->m_hints.isEmpty());
   const int nDestroyedViews = f.factory.m_log.m_nDestroyed;
 
+  // Finished exchanges still waiting for the event loop are handled before the document closes:
+  // the printout reaches the measurement, the traffic the terminal.
   f.doc.OnCloseDocument();
   QCOMPARE(nDestroyed, types.size());
-  QVERIFY(f.terminal.m_texts.isEmpty());
-  QVERIFY(pOutput->m_writes.isEmpty());
+  QCOMPARE(pOutput->m_writes.size(), 1);
+  QCOMPARE(f.terminal.m_texts.size(), 3);
   QCOMPARE(f.factory.m_log.m_nDestroyed, nDestroyedViews + 1);
   QCOMPARE(f.doc.GetScale(5)->m_pView, nullptr);
   QVERIFY(!f.doc.GetSink());
@@ -293,7 +295,7 @@ void tst_WevoDoc::closingDropsPostedNotifications()
   f.doc.OnLineNotification(DOC_NOTIFY_BASE + LINE_REQ_LISTEN,
                            std::make_unique<CCountedRequest>(LINE_REQ_LISTEN, &nDestroyed));
   QCOMPARE(nDestroyed, types.size() + 1);
-  QVERIFY(f.terminal.m_texts.isEmpty());
+  QCOMPARE(f.terminal.m_texts.size(), 3);
   f.doc.PollScale(5);
   QCOMPARE(f.doc.GetLine().GetQueueCount(), 0);
 }
