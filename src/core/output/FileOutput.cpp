@@ -2,6 +2,7 @@
 
 #include "doc/Archive.h"
 #include "output/OutputDialogs.h"
+#include "output/WindowsFileName.h"
 
 #include <QFile>
 #include <cerrno>
@@ -40,9 +41,12 @@ private:
 
 // Opens strPath for writing, created with the usual rights when missing. O_NONBLOCK keeps a FIFO
 // without a reader from hanging the user interface; it is cleared again for the write itself.
+// A Windows drive or share is never opened, so nothing lands in a file named like it.
 CFileHandle OpenForWriting(const QString& strPath, int nExtraFlags)
 {
-  const QByteArray path = QFile::encodeName(strPath);
+  if (CWindowsFileName::IsUnreachable(strPath))
+    return CFileHandle(-1);
+  const QByteArray path = QFile::encodeName(CWindowsFileName::ToLocal(strPath));
   CFileHandle file(
       ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | nExtraFlags, 0666));
   if (file.IsValid()) {
@@ -69,7 +73,7 @@ int CFileOutput::Configure()
 
 int CFileOutput::Open()
 {
-  return 0;
+  return CWindowsFileName::IsUnreachable(m_strFileName) ? -1 : 0;
 }
 
 int CFileOutput::Close()
@@ -79,6 +83,9 @@ int CFileOutput::Close()
 
 int CFileOutput::Write(const char* pData, quint32 nLength)
 {
+  // No later attempt could reach a Windows drive either.
+  if (CWindowsFileName::IsUnreachable(m_strFileName))
+    return -1;
   for (int nAttempt = 0; nAttempt < FILE_OUTPUT_ATTEMPTS; ++nAttempt) {
     if (AppendOnce(pData, nLength))
       return 0;

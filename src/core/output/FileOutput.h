@@ -15,7 +15,7 @@ public:
 
   // The registered settings dialog on the fields; 0.
   int Configure() override;
-  // Nothing to prepare: 0.
+  // Nothing to prepare: 0, or -1 for a name only Windows can reach (a drive letter or a share).
   int Open() override;
   // 0.
   int Close() override;
@@ -23,7 +23,7 @@ public:
   // still create the file. A failed attempt (no such directory, no rights, the file locked by
   // another writer, the disk full) is tried again after FILE_OUTPUT_RETRY_MS, FILE_OUTPUT_ATTEMPTS
   // times in all; then -1. A block that got in only in part is cut off again before the next
-  // attempt. Blocks the caller for the whole time.
+  // attempt. Blocks the caller for the whole time. A name only Windows can reach fails at once.
   int Write(const char* pData, quint32 nLength) override;
   // m_strFileName.
   QString GetTarget() const override;
@@ -38,7 +38,8 @@ public:
   // another writer holds it at this moment.
   static bool ClearFile(const QString& strPath);
 
-  // Path of the log file, absolute or relative to the current directory.
+  // Path of the log file, absolute or relative to the current directory, kept as stored; a
+  // backslash is a directory separator.
   QString m_strFileName;
 
 protected:

@@ -1,8 +1,10 @@
 #include "output/FileOutput.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -233,6 +235,61 @@ private slots:
     QCOMPARE(Write(output, "0123456789\r\n"), 0);
     QCOMPARE(output.m_nPauses, 1);
     QCOMPARE(ReadAll(output.m_strFileName), QByteArray("old\n0123456789\r\n"));
+  }
+
+  // Names from a set-up made on Windows, run in a working directory of their own. landsAt is where
+  // the record must end up, relative to it; empty for a name that cannot be reached here.
+  void windowsNames_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("landsAt");
+    QTest::newRow("plain") << "weigh.log"
+                           << "weigh.log";
+    QTest::newRow("backslashes") << "Logs\\Day\\weigh.log"
+                                 << "Logs/Day/weigh.log";
+    QTest::newRow("dot first") << ".\\Logs\\weigh.log"
+                               << "Logs/weigh.log";
+    QTest::newRow("mixed separators") << "Logs/Day\\weigh.log"
+                                      << "Logs/Day/weigh.log";
+    QTest::newRow("drive") << "C:\\Logs\\weigh.log"
+                           << "";
+    QTest::newRow("drive with slashes") << "D:/Logs/weigh.log"
+                                        << "";
+    QTest::newRow("drive-relative") << "c:weigh.log"
+                                    << "";
+    QTest::newRow("share") << "\\\\server\\share\\weigh.log"
+                           << "";
+    QTest::newRow("device namespace") << "\\\\?\\C:\\Logs\\weigh.log"
+                                      << "";
+  }
+  void windowsNames()
+  {
+    QFETCH(QString, name);
+    QFETCH(QString, landsAt);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("Logs/Day")));
+    const QString strPrevious = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const auto restore = qScopeGuard([&strPrevious] { QDir::setCurrent(strPrevious); });
+
+    const bool bReachable = !landsAt.isEmpty();
+    CObservedFileOutput output;
+    output.m_strFileName = name;
+    QCOMPARE(output.Open(), bReachable ? 0 : -1);
+    QCOMPARE(CFileOutput::EnsureFile(name), bReachable);
+    QCOMPARE(CFileOutput::ClearFile(name), bReachable);
+    QCOMPARE(Write(output, "record\r\n"), bReachable ? 0 : -1);
+    // No attempt is repeated for a drive that can never appear.
+    QCOMPARE(output.m_nPauses, 0);
+    QCOMPARE(output.GetTarget(), name);
+
+    QStringList files;
+    for (QDirIterator it(work.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      files << QDir(work.path()).relativeFilePath(it.next());
+    QCOMPARE(files, bReachable ? QStringList{landsAt} : QStringList{});
+    if (bReachable)
+      QCOMPARE(ReadAll(work.filePath(landsAt)), QByteArray("record\r\n"));
   }
 
 private:
