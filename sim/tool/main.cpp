@@ -2,6 +2,7 @@
 // SIGINT or SIGTERM.
 
 #include "SimBus.h"
+#include "SimTcpRelay.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,12 +79,16 @@ int main(int argc, char* argv[])
   const QCommandLineOption turnaroundOption(QStringLiteral("turnaround"),
                                             QStringLiteral("Pause before each reply in ms (default 2)."),
                                             QStringLiteral("MS"), QStringLiteral("2"));
+  const QCommandLineOption tcpOption(
+      QStringLiteral("tcp"),
+      QStringLiteral("Also offer the line as raw TCP on 127.0.0.1:<port> (0: a free one) and print its URL."),
+      QStringLiteral("port"));
   const QCommandLineOption scenarioOption(
       QStringLiteral("scenario"), QStringLiteral("Run an endless weighing cycle on every indicator."));
   const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                          QStringLiteral("Print every request and its reply."));
   parser.addOptions({ptyOption, linkOption, deviceOption, scalesOption, paceOption, baudOption, parityOption,
-                     turnaroundOption, scenarioOption, verboseOption});
+                     turnaroundOption, tcpOption, scenarioOption, verboseOption});
   parser.process(app);
 
   std::vector<int> addresses;
@@ -104,6 +109,11 @@ int main(int argc, char* argv[])
     return Fail(QStringLiteral("--turnaround needs a number of milliseconds"));
   if (parser.isSet(deviceOption) && (parser.isSet(ptyOption) || parser.isSet(linkOption)))
     return Fail(QStringLiteral("--device and --pty exclude each other"));
+  const uint nTcpPort = parser.value(tcpOption).toUInt(&bOk);
+  if (parser.isSet(tcpOption) && (!bOk || nTcpPort > 65535))
+    return Fail(QStringLiteral("--tcp needs a port number 0 to 65535"));
+  if (parser.isSet(tcpOption) && parser.isSet(deviceOption))
+    return Fail(QStringLiteral("--tcp works with the pty only"));
 
   // The stopSignals are taken by sigwait below; blocked before the bus thread starts, which inherits it.
   sigset_t stopSignals;
@@ -137,11 +147,19 @@ int main(int argc, char* argv[])
   if (!bOpen)
     return Fail(parser.isSet(deviceOption) ? QStringLiteral("cannot open %1").arg(parser.value(deviceOption))
                                            : QStringLiteral("cannot create a pseudo-terminal"));
-  std::printf("%s\n", qPrintable(bus.SlavePath()));
+  CSimTcpRelay relay;
+  if (parser.isSet(tcpOption)) {
+    if (!relay.Listen(static_cast<quint16>(nTcpPort), bus.SlavePath()))
+      return Fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(nTcpPort));
+    std::printf("socket://127.0.0.1:%u\n", relay.Port());
+  } else {
+    std::printf("%s\n", qPrintable(bus.SlavePath()));
+  }
   std::fflush(stdout);
 
   int nSignal = 0;
   sigwait(&stopSignals, &nSignal);
+  relay.Close();
   bus.Close();
   return 0;
 }

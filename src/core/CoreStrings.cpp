@@ -22,6 +22,14 @@ QString CoreString(int nId)
       {IDS_OUTPUT_TYPE_PRINTER, QStringLiteral("printer")},
       {IDS_OUTPUT_TYPE_SERIAL, QStringLiteral("serial")},
       {IDS_OUTPUT_TYPE_UNKNOWN, QStringLiteral("unknown")},
+      {IDS_PORT_URL_NO_HOST, QStringLiteral("%1: the host is missing (host:port).")},
+      {IDS_PORT_URL_NO_PORT, QStringLiteral("%1: the port number is missing (host:port).")},
+      {IDS_PORT_URL_PORT_RANGE, QStringLiteral("%1: the port number must lie between 1 and 65535.")},
+      {IDS_PORT_URL_BRACKET, QStringLiteral("%1: the IPv6 address lacks its closing bracket.")},
+      {IDS_PORT_URL_IPV6, QStringLiteral("%1: the text in brackets is not an IPv6 address.")},
+      {IDS_PORT_URL_IPV6_BRACKETS,
+       QStringLiteral("%1: an IPv6 address must stand in brackets, as in [::1]:4001.")},
+      {IDS_PORT_URL_TRAILING, QStringLiteral("%1: unexpected text; the form is host:port.")},
   };
   return table.value(nId);
 }

@@ -21,6 +21,14 @@ enum CoreStringId : int {
   IDS_OUTPUT_TYPE_PRINTER = 61458,   // "printer"
   IDS_OUTPUT_TYPE_SERIAL = 61459,    // "serial"
   IDS_OUTPUT_TYPE_UNKNOWN = 61460,   // "unknown"
+  // Network port names: what is wrong with one, the name in %1.
+  IDS_PORT_URL_NO_HOST = 2010,
+  IDS_PORT_URL_NO_PORT = 2011,
+  IDS_PORT_URL_PORT_RANGE = 2012,
+  IDS_PORT_URL_BRACKET = 2013,
+  IDS_PORT_URL_IPV6 = 2014,
+  IDS_PORT_URL_IPV6_BRACKETS = 2015,
+  IDS_PORT_URL_TRAILING = 2016,
 };
 
 // The text of id; an empty text for an id the table does not hold.

@@ -1,8 +1,8 @@
 #include "line/IndicatorLine.h"
 
 #include "doc/Archive.h"
+#include "line/LineTransportFactory.h"
 #include "line/RequestText.h"
-#include "line/SerialPort.h"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@ CIndicatorLine::CIndicatorLine(std::unique_ptr<CLineTransport> pTransport)
       m_strPortName(QStringLiteral("COM1")), m_nParity(0), m_nBaudRate(LINE_DEFAULT_BAUD_RATE),
       m_nRawReplyLimit(LINE_DEFAULT_RAW_REPLY_LIMIT_MS), m_pNotifyWnd(nullptr),
       m_nEolDelay(LINE_DEFAULT_EOL_DELAY_MS), m_bWorkerActive(false), m_bFinishing(false), m_bOnline(false),
-      m_evWorkerStopped(true), m_evOffline(true),
-      m_pPort(pTransport ? std::move(pTransport) : std::make_unique<CSerialPort>())
+      m_evWorkerStopped(true), m_evOffline(true), m_bChooseTransport(!pTransport),
+      m_pPort(pTransport ? std::move(pTransport) : CreateLineTransport(m_strPortName))
 {
 }
 
@@ -39,6 +39,9 @@ bool CIndicatorLine::OpenPort()
   settings.m_nParity = m_nParity;
   settings.m_nStopBits = 0;
   settings.m_bDirectionControl = true;
+  // Off-line no worker uses the port, so it can be exchanged for the kind the name asks for.
+  if (m_bChooseTransport)
+    m_pPort = CreateLineTransport(m_strPortName);
   if (!m_pPort->Open(settings))
     return false;
   m_evOffline.Reset();

@@ -39,7 +39,7 @@ constexpr qsizetype LINE_RX_BUFFER_LIMIT = 65536;
 class CIndicatorLine
 {
 public:
-  // With no transport given the line drives a CSerialPort.
+  // With no transport given, each OpenPort chooses one from the port name (CreateLineTransport).
   explicit CIndicatorLine(std::unique_ptr<CLineTransport> pTransport = nullptr);
   CIndicatorLine(const CIndicatorLine&) = delete;
   CIndicatorLine& operator=(const CIndicatorLine&) = delete;
@@ -158,5 +158,6 @@ private:
   std::atomic<bool> m_bOnline;
   CManualResetEvent m_evWorkerStopped;
   CManualResetEvent m_evOffline; // wakes the worker's sleeps when the line goes off-line
+  bool m_bChooseTransport;
   std::unique_ptr<CLineTransport> m_pPort;
 };

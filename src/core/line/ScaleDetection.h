@@ -29,7 +29,7 @@ public:
                   quint32 nEolDelay);
 
   void SetProgress(ProgressFn fnProgress) { m_fnProgress = std::move(fnProgress); }
-  // The transport the scan opens; a CSerialPort unless set.
+  // The transport the scan opens; chosen from the port name unless set.
   void SetTransport(std::unique_ptr<CLineTransport> pTransport) { m_pTransport = std::move(pTransport); }
   // How long one address may keep sending before its answer counts as complete; 5000 ms.
   void SetCollectLimit(quint32 nMs) { m_nCollectLimit = nMs; }

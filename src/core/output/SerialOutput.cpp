@@ -1,10 +1,10 @@
 #include "output/SerialOutput.h"
 
 #include "doc/Archive.h"
-#include "line/SerialPort.h"
+#include "line/LineTransportFactory.h"
 #include "output/OutputDialogs.h"
 
-CSerialOutput::CSerialOutput() : m_pPort(std::make_unique<CSerialPort>()) {}
+CSerialOutput::CSerialOutput() = default;
 
 CSerialOutput::~CSerialOutput()
 {
@@ -27,6 +27,7 @@ int CSerialOutput::Open()
   settings.m_nParity = m_nParity;
   settings.m_nStopBits = m_nStopBits;
   settings.m_bDirectionControl = false;
+  m_pPort = CreateLineTransport(m_strPort);
   if (!m_pPort->Open(settings))
     return -1;
   m_bOpen = 1;
@@ -36,7 +37,8 @@ int CSerialOutput::Open()
 int CSerialOutput::Close()
 {
   m_bOpen = 0;
-  m_pPort->Close();
+  if (m_pPort)
+    m_pPort->Close();
   return 0;
 }
 

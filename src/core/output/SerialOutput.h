@@ -1,12 +1,12 @@
 #pragma once
 
+#include "line/LineTransport.h"
 #include "output/Output.h"
 
 #include <memory>
 
-class CSerialPort;
-
-// Sends every block out of a second serial port, unchanged. The port is held between Open and Close.
+// Sends every block out of a second serial port, or to a serial device server over the network,
+// unchanged. The port is held between Open and Close.
 class CSerialOutput : public COutput
 {
 public:
@@ -19,8 +19,9 @@ public:
   int Configure() override;
   // Closes first when open, then opens m_strPort exclusively with the output's speed and framing:
   // 0, or -1 when the device is missing, held (also by the document's own line) or refuses the
-  // settings. Stop-bit code 1 (one and a half) is sent as two stop bits, which termios offers and
-  // any receiver expecting one and a half accepts.
+  // settings, or when a network port's server cannot be reached. Stop-bit code 1 (one and a
+  // half) is sent as two stop bits on a device, which termios offers and any receiver expecting
+  // one and a half accepts.
   int Open() override;
   // Releases the port; 0.
   int Close() override;
@@ -35,7 +36,7 @@ public:
 
   bool IsOpen() const { return m_bOpen != 0; }
 
-  // "COMn" (the n-th serial port) or any device path.
+  // "COMn" (the n-th serial port), any device path, "socket://host:port" or "rfc2217://host:port".
   QString m_strPort = QStringLiteral("COM1");
   quint32 m_nBaudRate = 9600;
   quint8 m_nParity = 0;   // 0 none, 1 odd, 2 even
@@ -43,7 +44,8 @@ public:
   quint8 m_nStopBits = 0; // 0 one, 1 one and a half, 2 two
 
 private:
-  std::unique_ptr<CSerialPort> m_pPort;
+  // Made by Open for the kind of port m_strPort names.
+  std::unique_ptr<CLineTransport> m_pPort;
   // Set by a successful Open, cleared by Close.
   qint32 m_bOpen = 0;
 };
