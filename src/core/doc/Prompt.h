@@ -14,6 +14,7 @@ enum PromptButtons : int {
   PROMPT_BUTTONS_OK = 0,
   PROMPT_BUTTONS_OK_CANCEL = 1,
   PROMPT_BUTTONS_YES_NO = 2,
+  PROMPT_BUTTONS_YES_NO_CANCEL = 3, // the save-changes question
 };
 
 enum PromptAnswer : int {
@@ -33,6 +34,6 @@ public:
   virtual ~CPrompt() = default;
 
   // Shows strText with nIcon (PromptIcon) and nButtons (PromptButtons); the PromptAnswer chosen.
-  // A prompt that cannot ask answers Cancel for OK/Cancel and No for Yes/No.
+  // A prompt that cannot ask answers Cancel for OK/Cancel and Yes/No/Cancel, No for Yes/No.
   virtual int MessageBox(const QString& strText, int nIcon, int nButtons) = 0;
 };

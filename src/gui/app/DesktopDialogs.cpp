@@ -1,0 +1,24 @@
+#include "app/DesktopDialogs.h"
+
+#include "line/DirectCommandDlg.h"
+
+bool CDesktopDialogs::RunSettingsSheet(CWevoDoc* /*pDoc*/, CSerialPageValues& /*values*/)
+{
+  return false;
+}
+
+bool CDesktopDialogs::CanRunSettingsSheet() const
+{
+  return false;
+}
+
+bool CDesktopDialogs::RunDirectCommand(QString& strCommand, int& nAddress)
+{
+  CDirectCommandDlg dlg(m_pParent);
+  dlg.SetValues(strCommand, nAddress);
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  strCommand = dlg.GetCommand();
+  nAddress = dlg.GetAddress();
+  return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "doc/DocDialogs.h"
+
+class QWidget;
+
+// The dialogs a document's own logic opens, as windows over the main frame.
+class CDesktopDialogs : public CDocDialogs
+{
+public:
+  explicit CDesktopDialogs(QWidget* pParent) : m_pParent(pParent) {}
+
+  // The Settings sheet; while the program has none, every run counts as cancelled, so File New
+  // makes no document and the Settings command stays disabled.
+  bool RunSettingsSheet(CWevoDoc* pDoc, CSerialPageValues& values) override;
+  bool CanRunSettingsSheet() const;
+  bool RunDirectCommand(QString& strCommand, int& nAddress) override;
+
+private:
+  QWidget* m_pParent;
+};

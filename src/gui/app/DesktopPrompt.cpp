@@ -1,0 +1,45 @@
+#include "app/DesktopPrompt.h"
+
+#include "app/GuiStrings.h"
+
+#include <QMessageBox>
+
+int CDesktopPrompt::MessageBox(const QString& strText, int nIcon, int nButtons)
+{
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (nIcon) {
+  case PROMPT_ICON_STOP:
+    icon = QMessageBox::Critical;
+    break;
+  case PROMPT_ICON_QUESTION:
+    icon = QMessageBox::Question;
+    break;
+  case PROMPT_ICON_WARNING:
+    icon = QMessageBox::Warning;
+    break;
+  case PROMPT_ICON_INFORMATION:
+    icon = QMessageBox::Information;
+    break;
+  default:
+    break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  if (nButtons == PROMPT_BUTTONS_OK_CANCEL)
+    buttons = QMessageBox::Ok | QMessageBox::Cancel;
+  else if (nButtons == PROMPT_BUTTONS_YES_NO)
+    buttons = QMessageBox::Yes | QMessageBox::No;
+  else if (nButtons == PROMPT_BUTTONS_YES_NO_CANCEL)
+    buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+
+  QMessageBox box(icon, GuiString(IDS_APP_TITLE), strText, buttons, m_pParent);
+  switch (box.exec()) {
+  case QMessageBox::Ok:
+    return PROMPT_ANSWER_OK;
+  case QMessageBox::Yes:
+    return PROMPT_ANSWER_YES;
+  case QMessageBox::No:
+    return PROMPT_ANSWER_NO;
+  default:
+    return nButtons == PROMPT_BUTTONS_YES_NO ? PROMPT_ANSWER_NO : PROMPT_ANSWER_CANCEL;
+  }
+}

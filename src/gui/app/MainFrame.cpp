@@ -1,0 +1,276 @@
+#include "app/MainFrame.h"
+
+#include "app/DesktopDialogs.h"
+#include "app/DesktopPrompt.h"
+#include "app/DisplayTemplate.h"
+#include "app/DocFrame.h"
+#include "app/GuiStrings.h"
+#include "app/TerminalTemplate.h"
+#include "doc/WevoDoc.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWhatsThis>
+
+CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWidget* pParent)
+    : QMainWindow(pParent), m_pPrompt(pPrompt), m_pArea(new QMdiArea)
+{
+  setObjectName(QStringLiteral("mainFrame"));
+  setWindowTitle(GuiString(IDS_APP_TITLE));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/wevo.png")));
+  setAcceptDrops(true);
+  if (!m_pPrompt) {
+    m_pOwnPrompt = std::make_unique<CDesktopPrompt>(this);
+    m_pPrompt = m_pOwnPrompt.get();
+  }
+  m_pArea->setObjectName(QStringLiteral("mdiArea"));
+  setCentralWidget(m_pArea);
+
+  m_pDialogs = std::make_unique<CDesktopDialogs>(this);
+  m_pDisplayTemplate = std::make_unique<CDisplayTemplate>(m_pArea);
+  m_pTerminalTemplate = new CTerminalTemplate(m_pArea, m_pPrompt, m_pDialogs.get(), m_pDisplayTemplate.get(),
+                                              pluginPatterns, this);
+  m_pTerminalTemplate->SetPathChooser([this](const QString& strTitle) {
+    return QFileDialog::getSaveFileName(this, QString(), strTitle + QStringLiteral(".rv3"),
+                                        GuiString(IDS_FILE_FILTER));
+  });
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  connect(m_pArea, &QMdiArea::subWindowActivated, this, [this] {
+    UpdateMenus();
+    UpdateTitle();
+  });
+  connect(m_pTerminalTemplate, &CTerminalTemplate::DocumentsChanged, this, [this] {
+    UpdateMenus();
+    UpdateTitle();
+  });
+  UpdateMenus();
+}
+
+CMainFrame::~CMainFrame()
+{
+  // The documents go before the seams they use.
+  delete m_pTerminalTemplate;
+}
+
+QAction* CMainFrame::AddAction(int nTextId, int nPromptId, const QKeySequence& shortcut)
+{
+  QString strText = GuiString(nTextId);
+  // The menu's own column shows the shortcut; the text keeps only the item's name.
+  strText = strText.section(QLatin1Char('\t'), 0, 0);
+  auto* pAction = new QAction(strText, this);
+  const QString strPrompt = GuiString(nPromptId);
+  pAction->setStatusTip(strPrompt.section(QLatin1Char('\n'), 0, 0));
+  if (strPrompt.contains(QLatin1Char('\n')))
+    pAction->setToolTip(strPrompt.section(QLatin1Char('\n'), 1));
+  if (!shortcut.isEmpty())
+    pAction->setShortcut(shortcut);
+  return pAction;
+}
+
+void CMainFrame::CreateActions()
+{
+  CActions& a = m_actions;
+  a.m_pNew = AddAction(IDS_MENU_NEW, IDS_PROMPT_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N));
+  a.m_pNew->setIcon(QIcon(QStringLiteral(":/icons/new.png")));
+  a.m_pOpen = AddAction(IDS_MENU_OPEN, IDS_PROMPT_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O));
+  a.m_pOpen->setIcon(QIcon(QStringLiteral(":/icons/open.png")));
+  a.m_pClose = AddAction(IDS_MENU_CLOSE, IDS_PROMPT_FILE_CLOSE);
+  a.m_pSave = AddAction(IDS_MENU_SAVE, IDS_PROMPT_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S));
+  a.m_pSave->setIcon(QIcon(QStringLiteral(":/icons/save.png")));
+  a.m_pSaveAs = AddAction(IDS_MENU_SAVE_AS, IDS_PROMPT_FILE_SAVE_AS);
+  a.m_pExit = AddAction(IDS_MENU_EXIT, IDS_PROMPT_APP_EXIT);
+  a.m_pToolBar = AddAction(IDS_MENU_TOOLBAR, IDS_PROMPT_VIEW_TOOLBAR);
+  a.m_pToolBar->setCheckable(true);
+  a.m_pStatusBar = AddAction(IDS_MENU_STATUS_BAR, IDS_PROMPT_VIEW_STATUS_BAR);
+  a.m_pStatusBar->setCheckable(true);
+  a.m_pSettings = AddAction(IDS_MENU_SETTINGS, IDS_PROMPT_SETTINGS);
+  a.m_pSettings->setObjectName(QStringLiteral("actionSettings"));
+  a.m_pSettings->setEnabled(m_pDialogs->CanRunSettingsSheet());
+  a.m_pCascade = AddAction(IDS_MENU_CASCADE, IDS_PROMPT_WINDOW_CASCADE);
+  a.m_pTile = AddAction(IDS_MENU_TILE, IDS_PROMPT_WINDOW_TILE);
+  a.m_pArrange = AddAction(IDS_MENU_ARRANGE, IDS_PROMPT_WINDOW_ARRANGE);
+  a.m_pHelpIndex = AddAction(IDS_MENU_HELP_INDEX, IDS_PROMPT_HELP_INDEX);
+  a.m_pHelpTopics = AddAction(IDS_MENU_HELP_TOPICS, IDS_PROMPT_HELP_FINDER);
+  a.m_pLeaders = AddAction(IDS_MENU_LEADERS, IDS_PROMPT_LEADER_HELP);
+  a.m_pLeaders->setEnabled(false);
+  a.m_pAbout = AddAction(IDS_MENU_ABOUT, IDS_PROMPT_APP_ABOUT);
+  a.m_pAbout->setIcon(QIcon(QStringLiteral(":/icons/about.png")));
+  a.m_pContextHelp =
+      AddAction(IDS_MENU_CONTEXT_HELP, IDS_PROMPT_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1));
+  a.m_pContextHelp->setIcon(QIcon(QStringLiteral(":/icons/contexthelp.png")));
+  addAction(a.m_pContextHelp);
+
+  connect(a.m_pNew, &QAction::triggered, this, &CMainFrame::OnFileNew);
+  connect(a.m_pOpen, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+  connect(a.m_pClose, &QAction::triggered, this, &CMainFrame::OnFileClose);
+  connect(a.m_pSave, &QAction::triggered, this, &CMainFrame::OnFileSave);
+  connect(a.m_pSaveAs, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
+  connect(a.m_pExit, &QAction::triggered, this, &QWidget::close);
+  connect(a.m_pSettings, &QAction::triggered, this, [this] {
+    if (CWevoDoc* pDoc = GetActiveDocument())
+      pDoc->OnSettings();
+  });
+  connect(a.m_pCascade, &QAction::triggered, m_pArea, &QMdiArea::cascadeSubWindows);
+  connect(a.m_pTile, &QAction::triggered, m_pArea, &QMdiArea::tileSubWindows);
+  connect(a.m_pArrange, &QAction::triggered, this, &CMainFrame::OnWindowArrange);
+  connect(a.m_pContextHelp, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+void CMainFrame::CreateMenus()
+{
+  const CActions& a = m_actions;
+  auto* pFileNoDoc = new QMenu(GuiString(IDS_MENU_FILE), this);
+  pFileNoDoc->addActions({a.m_pNew, a.m_pOpen});
+  pFileNoDoc->addSeparator();
+  pFileNoDoc->addAction(a.m_pExit);
+  auto* pFileDoc = new QMenu(GuiString(IDS_MENU_FILE), this);
+  pFileDoc->addActions({a.m_pNew, a.m_pOpen, a.m_pClose, a.m_pSave, a.m_pSaveAs});
+  pFileDoc->addSeparator();
+  pFileDoc->addAction(a.m_pExit);
+
+  auto* pViewNoDoc = new QMenu(GuiString(IDS_MENU_VIEW), this);
+  pViewNoDoc->addActions({a.m_pToolBar, a.m_pStatusBar});
+  auto* pViewDoc = new QMenu(GuiString(IDS_MENU_VIEW), this);
+  pViewDoc->addActions({a.m_pToolBar, a.m_pStatusBar});
+  pViewDoc->addSeparator();
+  pViewDoc->addAction(a.m_pSettings);
+
+  auto* pWindow = new QMenu(GuiString(IDS_MENU_WINDOW), this);
+  pWindow->addActions({a.m_pCascade, a.m_pTile, a.m_pArrange});
+
+  auto* pHelp = new QMenu(GuiString(IDS_MENU_HELP), this);
+  pHelp->addActions({a.m_pHelpIndex, a.m_pHelpTopics});
+  pHelp->addSeparator();
+  pHelp->addAction(a.m_pLeaders);
+  pHelp->addSeparator();
+  pHelp->addAction(a.m_pAbout);
+
+  m_menusNoDoc = {pFileNoDoc, pViewNoDoc, pHelp};
+  m_menusDoc = {pFileDoc, pViewDoc, pWindow, pHelp};
+}
+
+void CMainFrame::CreateToolBar()
+{
+  QToolBar* pToolBar = addToolBar(GuiString(IDS_TOOLBAR_TITLE));
+  pToolBar->setObjectName(QStringLiteral("toolBar"));
+  pToolBar->setIconSize(QSize(16, 15));
+  pToolBar->addActions({m_actions.m_pNew, m_actions.m_pOpen, m_actions.m_pSave});
+  pToolBar->addSeparator();
+  pToolBar->addActions({m_actions.m_pAbout, m_actions.m_pContextHelp});
+  m_actions.m_pToolBar->setChecked(true);
+  connect(m_actions.m_pToolBar, &QAction::toggled, pToolBar, &QToolBar::setVisible);
+  connect(pToolBar, &QToolBar::visibilityChanged, m_actions.m_pToolBar, &QAction::setChecked);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+  m_pMessagePane = new QLabel(GuiString(IDS_IDLE_PROMPT));
+  m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  statusBar()->addWidget(m_pMessagePane, 1);
+  m_actions.m_pStatusBar->setChecked(true);
+  connect(m_actions.m_pStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+}
+
+CWevoDoc* CMainFrame::GetActiveDocument() const
+{
+  auto* pFrame = dynamic_cast<CDocFrame*>(m_pArea->currentSubWindow());
+  return pFrame ? pFrame->GetDocument() : nullptr;
+}
+
+void CMainFrame::UpdateMenus()
+{
+  // The current window stays current while the main window is inactive, so the menus do not
+  // change when the user looks at another program.
+  auto* pFrame = dynamic_cast<CDocFrame*>(m_pArea->currentSubWindow());
+  const int nMenuId = pFrame ? pFrame->GetMenuId() : MENU_NO_DOCUMENT;
+  if (nMenuId == m_nMenuId)
+    return;
+  m_nMenuId = nMenuId;
+  menuBar()->clear();
+  for (QMenu* pMenu : nMenuId == MENU_NO_DOCUMENT ? m_menusNoDoc : m_menusDoc)
+    menuBar()->addMenu(pMenu);
+}
+
+void CMainFrame::UpdateTitle()
+{
+  const CWevoDoc* pDoc = GetActiveDocument();
+  const QString strApp = GuiString(IDS_APP_TITLE);
+  setWindowTitle(pDoc ? strApp + QStringLiteral(" - ") + m_pTerminalTemplate->GetTitle(pDoc) : strApp);
+}
+
+void CMainFrame::OnFileNew()
+{
+  m_pTerminalTemplate->NewDocument();
+}
+
+void CMainFrame::OnFileOpen()
+{
+  const QString strPath =
+      QFileDialog::getOpenFileName(this, QString(), QString(), GuiString(IDS_FILE_FILTER));
+  if (!strPath.isEmpty())
+    m_pTerminalTemplate->OpenDocumentFile(strPath);
+}
+
+void CMainFrame::OnFileClose()
+{
+  if (CWevoDoc* pDoc = GetActiveDocument())
+    m_pTerminalTemplate->CloseDocument(pDoc);
+}
+
+void CMainFrame::OnFileSave()
+{
+  if (CWevoDoc* pDoc = GetActiveDocument())
+    m_pTerminalTemplate->SaveDocument(pDoc);
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+  if (CWevoDoc* pDoc = GetActiveDocument())
+    m_pTerminalTemplate->SaveDocumentAs(pDoc);
+}
+
+void CMainFrame::OnWindowArrange()
+{
+  // Minimized windows in a row along the bottom of the window area, left to right.
+  int nX = 0;
+  for (QMdiSubWindow* pWindow : m_pArea->subWindowList()) {
+    if (!pWindow->isMinimized())
+      continue;
+    pWindow->move(nX, m_pArea->viewport()->height() - pWindow->height());
+    nX += pWindow->width();
+  }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+  if (m_pTerminalTemplate->CloseAllDocuments())
+    pEvent->accept();
+  else
+    pEvent->ignore();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+  if (pEvent->mimeData()->hasUrls())
+    pEvent->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent)
+{
+  for (const QUrl& url : pEvent->mimeData()->urls())
+    if (url.isLocalFile())
+      m_pTerminalTemplate->OpenDocumentFile(url.toLocalFile());
+  pEvent->acceptProposedAction();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class CDesktopDialogs;
+class CDisplayTemplate;
+class CPrompt;
+class CTerminalTemplate;
+class CWevoDoc;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+
+// The main window: the documents' windows in one window area, with menus that follow the kind of
+// the active window (none, terminal, display), the toolbar and the status bar.
+class CMainFrame : public QMainWindow
+{
+  Q_OBJECT
+
+public:
+  // pPrompt stands in for the message boxes when given (tests, a run without a user).
+  explicit CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt = nullptr,
+                      QWidget* pParent = nullptr);
+  ~CMainFrame() override;
+
+  QMdiArea* GetMdiArea() const { return m_pArea; }
+  CTerminalTemplate& GetTerminalTemplate() const { return *m_pTerminalTemplate; }
+  // The MainMenuId shown now.
+  int GetMenuId() const { return m_nMenuId; }
+  // The document of the active window, or null.
+  CWevoDoc* GetActiveDocument() const;
+
+  // The commands of the menus and the toolbar.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileClose();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnWindowArrange();
+
+protected:
+  void closeEvent(QCloseEvent* pEvent) override;
+  void dragEnterEvent(QDragEnterEvent* pEvent) override;
+  void dropEvent(QDropEvent* pEvent) override;
+
+private:
+  QAction* AddAction(int nTextId, int nPromptId, const QKeySequence& shortcut = QKeySequence());
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void UpdateMenus();
+  void UpdateTitle();
+
+  std::unique_ptr<CPrompt> m_pOwnPrompt;
+  CPrompt* m_pPrompt;
+  QMdiArea* m_pArea;
+  std::unique_ptr<CDesktopDialogs> m_pDialogs;
+  std::unique_ptr<CDisplayTemplate> m_pDisplayTemplate;
+  CTerminalTemplate* m_pTerminalTemplate;
+  int m_nMenuId = 0;
+
+  struct CActions
+  {
+    QAction* m_pNew;
+    QAction* m_pOpen;
+    QAction* m_pClose;
+    QAction* m_pSave;
+    QAction* m_pSaveAs;
+    QAction* m_pExit;
+    QAction* m_pToolBar;
+    QAction* m_pStatusBar;
+    QAction* m_pSettings;
+    QAction* m_pCascade;
+    QAction* m_pTile;
+    QAction* m_pArrange;
+    QAction* m_pHelpIndex;
+    QAction* m_pHelpTopics;
+    QAction* m_pLeaders;
+    QAction* m_pAbout;
+    QAction* m_pContextHelp;
+  } m_actions{};
+  QList<QMenu*> m_menusNoDoc;
+  QList<QMenu*> m_menusDoc;
+  QLabel* m_pMessagePane = nullptr;
+};

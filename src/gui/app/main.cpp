@@ -1,0 +1,19 @@
+#include "Version.h"
+#include "app/GuiStrings.h"
+#include "app/WevoApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Brelix"));
+  QApplication::setApplicationName(GuiString(IDS_APP_TITLE));
+  QApplication::setApplicationVersion(QStringLiteral(WEVO_VERSION_STRING));
+  QApplication::setDesktopFileName(QStringLiteral("wevo"));
+
+  CWevoApp wevo;
+  if (const std::optional<int> nExit = wevo.InitInstance(QApplication::arguments()))
+    return *nExit;
+  return QApplication::exec();
+}

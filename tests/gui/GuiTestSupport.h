@@ -1,0 +1,51 @@
+#pragma once
+
+// What the desktop program's tests share: a prompt that records instead of asking, and set-up
+// files written through the document itself.
+
+#include "doc/Prompt.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+
+#include <QList>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+// Records every message and answers from a queue (PROMPT_ANSWER_OK / Cancel when it runs dry).
+class CRecordingPrompt : public CPrompt
+{
+public:
+  int MessageBox(const QString& strText, int nIcon, int nButtons) override
+  {
+    m_texts << strText;
+    m_icons << nIcon;
+    m_buttons << nButtons;
+    if (!m_answers.isEmpty())
+      return m_answers.takeFirst();
+    return nButtons == PROMPT_BUTTONS_OK ? PROMPT_ANSWER_OK : PROMPT_ANSWER_CANCEL;
+  }
+
+  QStringList m_texts;
+  QList<int> m_icons;
+  QList<int> m_buttons;
+  QList<int> m_answers;
+};
+
+// Writes a set-up at strPath: default settings, on the port strPort and stored on-line when given.
+inline bool WriteSetup(const QString& strPath, const QString& strPort = QString())
+{
+  CWevoDoc doc(QStringList{});
+  if (!strPort.isEmpty()) {
+    doc.GetLine().SetPortName(strPort);
+    if (!doc.GetLine().OpenPort())
+      return false;
+  }
+  return doc.OnSaveDocument(strPath);
+}
+
+// Settings and state of the tests stay away from the user's own.
+inline void IsolateUserSettings()
+{
+  QStandardPaths::setTestModeEnabled(true);
+}
