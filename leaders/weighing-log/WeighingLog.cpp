@@ -1,6 +1,7 @@
 #include "WeighingLog.h"
 
 #include "WeighingLogDlg.h"
+#include "WeighingLogStrings.h"
 #include "doc/Archive.h"
 #include "measure/MeasLeaderHost.h"
 #include "weight/WeightValue.h"
@@ -74,6 +75,43 @@ int CWeighingLog::Configure()
       m_pHost->SetModified();
   }
   return 0;
+}
+
+QStringList CWeighingLog::GetSettingKeys() const
+{
+  return {WLOG_KEY_OUTPUT, WLOG_KEY_SEPARATOR};
+}
+
+QString CWeighingLog::GetSettingHelp(const QString& strKey) const
+{
+  if (strKey == WLOG_KEY_OUTPUT)
+    return WLOG_HELP_OUTPUT;
+  if (strKey == WLOG_KEY_SEPARATOR)
+    return WLOG_HELP_SEPARATOR;
+  return QString();
+}
+
+QString CWeighingLog::GetSetting(const QString& strKey) const
+{
+  if (strKey == WLOG_KEY_OUTPUT)
+    return m_strOutput;
+  if (strKey == WLOG_KEY_SEPARATOR)
+    return m_strSeparator;
+  return QString();
+}
+
+bool CWeighingLog::SetSetting(const QString& strKey, const QString& strValue, QString& strError)
+{
+  if (strKey == WLOG_KEY_OUTPUT) {
+    m_strOutput = strValue;
+    return true;
+  }
+  if (strKey == WLOG_KEY_SEPARATOR) {
+    m_strSeparator = strValue;
+    return true;
+  }
+  strError = WLOG_UNKNOWN_SETTING.arg(strKey, GetSettingKeys().join(QStringLiteral(", ")));
+  return false;
 }
 
 void CWeighingLog::Serialize(CArchive& ar)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/MeasSettings.h"
 #include "measure/Measurement.h"
 
 class QDateTime;
@@ -9,8 +10,9 @@ constexpr quint16 WLOG_LEADER_ID = 1;
 inline const QString WLOG_DEFAULT_SEPARATOR = QStringLiteral(";");
 
 // Writes one line per weighing record to a named output: local date and time, address, scale name,
-// then number and unit of gross, tare and net, joined by the separator and ended by CR LF.
-class CWeighingLog : public CMeasurement
+// then number and unit of gross, tare and net, joined by the separator and ended by CR LF. Its two
+// settings are offered to the host by name as well, so set-ups can be made without the dialog.
+class CWeighingLog : public CMeasurement, public CMeasSettings
 {
 public:
   explicit CWeighingLog(CMeasLeaderHost* pHost);
@@ -24,6 +26,12 @@ public:
   quint16 GetLeaderId() const override { return WLOG_LEADER_ID; }
   // The name, the output name, the separator, each as a text.
   void Serialize(CArchive& ar) override;
+
+  // "output" and "separator", as the dialog's fields; any text is taken for either.
+  QStringList GetSettingKeys() const override;
+  QString GetSettingHelp(const QString& strKey) const override;
+  QString GetSetting(const QString& strKey) const override;
+  bool SetSetting(const QString& strKey, const QString& strValue, QString& strError) override;
 
   // The line for one record at time, CR LF included. A field holding the separator, a quote, CR or
   // LF is quoted as in RFC 4180; a value that is not valid gives an empty number and unit.

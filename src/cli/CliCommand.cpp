@@ -33,10 +33,15 @@ int CCliCommand::Run(const QStringList& args)
     const QString strUsage = CliString(IDS_CLI_USAGE).arg(QCoreApplication::arguments().value(0));
     if (strHelp.startsWith(strUsage))
       strHelp.replace(0, strUsage.size(), CliString(IDS_CLI_USAGE).arg(QStringLiteral("wevo-cli ") + Name()));
-    CConsole::OutBytes(strHelp.toUtf8());
+    CConsole::OutBytes((strHelp + HelpAppendix(parser)).toUtf8());
     return CLI_EXIT_OK;
   }
   return Execute(parser);
+}
+
+QString CCliCommand::HelpAppendix(const QCommandLineParser&) const
+{
+  return QString();
 }
 
 int CCliCommand::UsageError(const QString& strText) const

@@ -22,14 +22,18 @@ public:
   virtual QString Summary() const = 0;
 
   // Parses args (args[0] is the program, args[1] the command word), answers --help on stdout,
-  // and runs the command. Returns a CliExitCode.
-  int Run(const QStringList& args);
+  // and runs the command. Returns a CliExitCode. A command with words of its own after it (`set`)
+  // picks its part here.
+  virtual int Run(const QStringList& args);
 
 protected:
   // Declares the command's options and positional arguments.
   virtual void AddOptions(QCommandLineParser& parser) = 0;
   // Does the work once the command line has been parsed; returns a CliExitCode.
   virtual int Execute(const QCommandLineParser& parser) = 0;
+
+  // Text shown after the options in --help, which may depend on the options given; none here.
+  virtual QString HelpAppendix(const QCommandLineParser& parser) const;
 
   // Reports a wrong command line on stderr with a hint at --help; returns CLI_EXIT_USAGE.
   int UsageError(const QString& strText) const;

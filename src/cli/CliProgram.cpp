@@ -5,15 +5,19 @@
 #include "DemoCommand.h"
 #include "DetectCommand.h"
 #include "DumpCommand.h"
+#include "LoadCommand.h"
 #include "NewCommand.h"
 #include "RunCommand.h"
 #include "SendCommand.h"
+#include "SetCommand.h"
 #include "Version.h"
 
 CCliProgram::CCliProgram()
 {
   m_commands.push_back(std::make_unique<CNewCommand>());
   m_commands.push_back(std::make_unique<CDumpCommand>());
+  m_commands.push_back(std::make_unique<CLoadCommand>());
+  m_commands.push_back(std::make_unique<CSetCommand>());
   m_commands.push_back(std::make_unique<CRunCommand>());
   m_commands.push_back(std::make_unique<CDetectCommand>());
   m_commands.push_back(std::make_unique<CSendCommand>());

@@ -2,8 +2,8 @@
 
 #include "CliCommand.h"
 
-// `wevo-cli dump FILE`: prints the set-up as one JSON object (line, scales that differ from a
-// free record, outputs, measurements).
+// `wevo-cli dump FILE`: prints the set-up as one JSON object, every stored field included, in the
+// form `load` reads back.
 class CDumpCommand : public CCliCommand
 {
 public:

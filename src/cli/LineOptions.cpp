@@ -1,6 +1,7 @@
 #include "LineOptions.h"
 
 #include "CliStrings.h"
+#include "SetupNames.h"
 #include "line/IndicatorLine.h"
 
 #include <optional>
@@ -54,6 +55,14 @@ bool CLineOptions::ApplyTo(const QCommandLineParser& parser, CIndicatorLine& lin
   const auto nBaud = ReadNumber(parser, OPT_BAUD, 1, 0xFFFFFFFFu, line.GetBaudRate(), strError);
   if (!nBaud)
     return false;
+  // The Serial line page offers these speeds only; a stored set-up never gets another from here.
+  if (parser.isSet(OPT_BAUD) && !CSetupNames::LineSpeeds().contains(*nBaud)) {
+    strError = CliString(IDS_CLI_BAD_CHOICE)
+                   .arg(OPT_BAUD)
+                   .arg(*nBaud)
+                   .arg(CSetupNames::Join(CSetupNames::LineSpeeds()));
+    return false;
+  }
   const auto nReplyTimeout =
       ReadNumber(parser, OPT_REPLY_TIMEOUT, 0, LINE_OPTION_MAX_DELAY_MS, line.GetReplyTimeout(), strError);
   if (!nReplyTimeout)

@@ -8,6 +8,7 @@
 #include "doc/WevoDoc.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -49,6 +50,26 @@ bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
     return false;
   }
   return true;
+}
+
+bool CSetupFile::Save(CWevoDoc& doc, const QString& strPath, QString& strError)
+{
+  // The document's own save says only whether it worked; a command line has to say why not.
+  QSaveFile file(strPath);
+  if (file.open(QIODevice::WriteOnly)) {
+    try {
+      CArchive ar(&file, ARCHIVE_STORE, strPath);
+      doc.Serialize(ar);
+      if (file.commit()) {
+        doc.SetModifiedFlag(false);
+        return true;
+      }
+    } catch (const CArchiveException&) {
+      file.cancelWriting();
+    }
+  }
+  strError = CliString(IDS_CLI_CANNOT_WRITE_WHY).arg(strPath, file.errorString());
+  return false;
 }
 
 QString CSetupFile::DescribeLoadError(int nCause, const QString& strPath)

@@ -105,20 +105,20 @@ void tst_CliSetup::newWithOptions_data()
   QTest::addColumn<QString>("strLine");
 
   const QString strDefaults = QStringLiteral(
-      R"({"port":"COM1","baud":9600,"parity":0,"dataBits":8,"replyTimeout":50,"eolDelay":50,"online":false})");
+      R"({"port":"COM1","baud":9600,"parity":"none","dataBits":8,"replyTimeout":50,"eolDelay":50,"online":false})");
   QTest::newRow("none") << QStringList{} << strDefaults;
   QTest::newRow("all") << QStringList{"--port",  "/dev/ttyUSB0",    "--baud", "19200",       "--parity",
                                       "odd",     "--reply-timeout", "4000",   "--eol-delay", "0",
                                       "--online"}
-                       << QStringLiteral(R"({"port":"/dev/ttyUSB0","baud":19200,"parity":1,"dataBits":7,)"
+                       << QStringLiteral(R"({"port":"/dev/ttyUSB0","baud":19200,"parity":"odd","dataBits":7,)"
                                          R"("replyTimeout":4000,"eolDelay":0,"online":true})");
   QTest::newRow("even parity, windows port")
       << QStringList{"--parity", "EVEN", "--port", "COM3"}
-      << QStringLiteral(R"({"port":"COM3","baud":9600,"parity":2,)"
+      << QStringLiteral(R"({"port":"COM3","baud":9600,"parity":"even",)"
                         R"("dataBits":7,"replyTimeout":50,"eolDelay":50,)"
                         R"("online":false})");
-  QTest::newRow("baud outside the page's list")
-      << QStringList{"--baud", "14400"} << QString(strDefaults).replace("9600", "14400");
+  QTest::newRow("slowest speed") << QStringList{"--baud", "300"}
+                                 << QString(strDefaults).replace("9600", "300");
 }
 
 void tst_CliSetup::newWithOptions()
@@ -133,8 +133,9 @@ void tst_CliSetup::newWithOptions()
 
   const CCliResult dumped = RunCli({QStringLiteral("dump"), strPath});
   QCOMPARE(dumped.nExit, 0);
-  // One object on one line.
-  QCOMPARE(dumped.out.count('\n'), 1);
+  // One member per line, so that a change to a set-up kept in version control is one line.
+  for (const char* pszKey : {"port", "baud", "parity", "dataBits", "replyTimeout", "eolDelay", "online"})
+    QVERIFY2(dumped.out.contains(QByteArray("\n        \"") + pszKey + "\": "), pszKey);
   const QJsonObject setup = ParseObject(dumped.out);
   QCOMPARE(setup.value("line").toObject(), QJsonDocument::fromJson(strLine.toUtf8()).object());
   QCOMPARE(setup.value("scales").toArray(), QJsonArray());
@@ -191,10 +192,10 @@ void tst_CliSetup::dumpListsConfiguration()
   QVERIFY(result.err.isEmpty());
   const QJsonObject setup = ParseObject(result.out);
   const QJsonArray expectedScales = QJsonDocument::fromJson(R"([
-    {"address":7,"name":"Hopper","flags":9,"refreshMs":500,"frame":[0,0]},
-    {"address":12,"name":"Old dock","flags":0,"refreshMs":2000,"frame":[0,0]},
-    {"address":50,"name":"","flags":0,"refreshMs":500,"frame":[0,3]},
-    {"address":99,"name":"","flags":1,"refreshMs":500,"frame":[120,-40]}])")
+    {"address":7,"name":"Hopper","flags":["configured","show"],"refreshMs":500,"frame":[0,0]},
+    {"address":12,"name":"Old dock","flags":[],"refreshMs":2000,"frame":[0,0]},
+    {"address":50,"name":"","flags":[],"refreshMs":500,"frame":[0,3]},
+    {"address":99,"name":"","flags":["configured"],"refreshMs":500,"frame":[120,-40]}])")
                                         .array();
   QCOMPARE(setup.value("scales").toArray(), expectedScales);
 
@@ -203,14 +204,13 @@ void tst_CliSetup::dumpListsConfiguration()
   QMap<QString, QJsonObject> byName;
   for (const QJsonValue& output : outputs)
     byName.insert(output.toObject().value("name").toString(), output.toObject());
-  QCOMPARE(byName.value("Log"), QJsonDocument::fromJson(R"({"name":"Log","type":1,"typeName":"file",
-    "target":"/tmp/x.log"})")
-                                    .object());
-  QCOMPARE(byName.value("Screen"), QJsonDocument::fromJson(R"({"name":"Screen","type":4,"typeName":"display",
-    "target":"Weights"})")
+  QCOMPARE(byName.value("Log"),
+           QJsonDocument::fromJson(R"({"name":"Log","type":"file","file":"/tmp/x.log"})").object());
+  QCOMPARE(byName.value("Screen"), QJsonDocument::fromJson(R"({"name":"Screen","type":"display",
+    "title":"Weights","autoClear":false,"position":[0,0]})")
                                        .object());
-  QCOMPARE(byName.value("Port2"), QJsonDocument::fromJson(R"({"name":"Port2","type":2,"typeName":"serial",
-    "target":"COM1"})")
+  QCOMPARE(byName.value("Port2"), QJsonDocument::fromJson(R"({"name":"Port2","type":"serial",
+    "port":"COM1","baud":9600,"parity":"none","dataBits":8,"stopBits":"1"})")
                                       .object());
 }
 
@@ -232,10 +232,13 @@ void tst_CliSetup::dumpListsMeasurementsWithTheirLeaders()
     byName.insert(measurement.toObject().value("name").toString(), measurement.toObject());
   QCOMPARE(byName.size(), 2);
   QCOMPARE(byName.value("File log"),
-           QJsonDocument::fromJson(R"({"name":"File log","leader":1,"leaderName":"Weighing log"})").object());
-  QCOMPARE(
-      byName.value("Screen log"),
-      QJsonDocument::fromJson(R"({"name":"Screen log","leader":1,"leaderName":"Weighing log"})").object());
+           QJsonDocument::fromJson(R"({"name":"File log","leader":1,"leaderName":"Weighing log",
+                                   "settings":{"output":"Log","separator":";"}})")
+               .object());
+  QCOMPARE(byName.value("Screen log"),
+           QJsonDocument::fromJson(R"({"name":"Screen log","leader":1,"leaderName":"Weighing log",
+                                   "settings":{"output":"Screen","separator":";"}})")
+               .object());
   QCOMPARE(dumped.value("outputs").toArray().size(), 2);
 }
 

@@ -31,6 +31,8 @@ void tst_CliUsage::commandLine_data()
                                      << "Invalid value for --baud: 'fast'";
   QTest::newRow("baud zero") << QStringList{"new", "a.rv3", "--baud", "0"} << 2
                              << "Invalid value for --baud: '0'";
+  QTest::newRow("baud not on the Serial line page") << QStringList{"new", "a.rv3", "--baud", "14400"} << 2
+                                                    << "Invalid value for --baud: 14400 (one of 300,";
   QTest::newRow("parity unknown") << QStringList{"new", "a.rv3", "--parity", "mark"} << 2
                                   << "Invalid parity: mark";
   QTest::newRow("reply timeout too long") << QStringList{"new", "a.rv3", "--reply-timeout", "4001"} << 2

@@ -4,6 +4,7 @@
 #include "line/ReplyDecoder.h"
 #include "measure/MeasLeaderContract.h"
 #include "measure/MeasLeaderRegistry.h"
+#include "measure/MeasSettings.h"
 #include "measure/MeasurementMap.h"
 #include "output/FileOutput.h"
 #include "output/OutputMap.h"
@@ -225,6 +226,30 @@ private slots:
     Load(*pLoaded, stored);
     QCOMPARE(pLoaded->m_strName, QStringLiteral("Wägung"));
     QCOMPARE(Store(*pLoaded), stored);
+  }
+
+  // The host reaches the settings through the optional interface, across the module boundary, and
+  // what it sets is what the measurement stores.
+  void settingsAreOfferedByName()
+  {
+    CRecordingHost host;
+    const std::unique_ptr<CMeasurement> pLog(m_pNew(&host));
+    auto* pSettings = dynamic_cast<CMeasSettings*>(pLog.get());
+    QVERIFY(pSettings);
+    QCOMPARE(pSettings->GetSettingKeys(), QStringList({"output", "separator"}));
+    for (const QString& strKey : pSettings->GetSettingKeys())
+      QVERIFY(!pSettings->GetSettingHelp(strKey).isEmpty());
+    QCOMPARE(pSettings->GetSetting("separator"), QStringLiteral(";"));
+
+    QString strError;
+    QVERIFY(pSettings->SetSetting("output", "Remote", strError));
+    QVERIFY(pSettings->SetSetting("separator", "", strError));
+    QVERIFY(!pSettings->SetSetting("delimiter", ",", strError));
+    QVERIFY2(strError.contains("delimiter") && strError.contains("separator"), qPrintable(strError));
+    QCOMPARE(pSettings->GetSetting("output"), QStringLiteral("Remote"));
+    QCOMPARE(pSettings->GetSetting("delimiter"), QString());
+    pLog->m_strName = QStringLiteral("Log");
+    QCOMPARE(Store(*pLog), Settings(QStringLiteral("Log"), QStringLiteral("Remote"), QString()));
   }
 
   void recordsFedToTheDocumentReachItsFileOutput()

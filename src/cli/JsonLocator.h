@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+// Where each value of a JSON text stands, so that a message about a field can name its line.
+// Paths are written as the messages show them: "line.baud", "outputs[1].name".
+class CJsonLocator
+{
+public:
+  // Walks text, which the caller has already parsed as valid JSON.
+  explicit CJsonLocator(const QByteArray& text);
+  // The line (from 1) of the value at strPath: for an object's member the line of its key. A path
+  // that is not in the text gives the line of the nearest enclosing value that is.
+  int LineOf(const QString& strPath) const;
+  // The line (from 1) of byte nOffset of text.
+  static int LineAtOffset(const QByteArray& text, qsizetype nOffset);
+
+private:
+  void SkipSpace();
+  void SkipString();
+  void Value(const QString& strPath);
+
+  const QByteArray& m_text;
+  qsizetype m_nPos = 0;
+  int m_nLine = 1;
+  QHash<QString, int> m_lines;
+};

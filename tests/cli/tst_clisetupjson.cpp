@@ -1,0 +1,316 @@
+#include "CliProcess.h"
+#include "CliSetupFixture.h"
+#include "doc/Archive.h"
+#include "doc/Scale.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+#include "measure/MeasLeaderRegistry.h"
+#include "measure/MeasurementMap.h"
+#include "output/DisplayOutput.h"
+#include "output/FileOutput.h"
+#include "output/OutputMap.h"
+#include "output/PrinterOutput.h"
+#include "output/SerialOutput.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using CSetupMaker = std::function<bool(const QString& strPath)>;
+
+QByteArray ReadAll(const QString& strPath)
+{
+  QFile file(strPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every kind of object with values away from the defaults, as the desktop program stores them:
+// codes without names, a text the code page cannot hold, a measurement of a leader that offers
+// no settings by name and one of a leader that does.
+bool WriteEverything(const QString& strPath)
+{
+  CWevoDoc doc(
+      {QStringLiteral(WEVO_TEST_LEADER_DIR "/testleader.mlp"), QStringLiteral(WEVO_BIN_DIR "/*.mlp")});
+  CIndicatorLine& line = doc.GetLine();
+  line.SetPortName(QStringLiteral("/dev/serial/by-id/usb-FTDI_RS485-if00"));
+  line.SetBaudRate(14400);
+  line.SetParity(2);
+  line.SetReplyTimeout(4000);
+  line.SetEolDelay(0);
+  line.SetStoredOnline(true);
+  CScale* pScale = doc.GetScale(1);
+  pScale->m_nFlags = SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY;
+  pScale->m_strName = QStringLiteral("Wägebrücke 1 – Süd");
+  pScale->m_nRefreshMs = 250;
+  pScale->m_ptFrame = QPoint(-20, 700);
+  doc.GetScale(42)->m_nFlags = SCALE_CONFIGURED | 0x40;
+  doc.GetScale(99)->m_nRefreshMs = 0;
+
+  auto* pFile = new CFileOutput;
+  pFile->m_strName = QStringLiteral("Log");
+  pFile->m_strFileName = QStringLiteral("logs\\weights.csv");
+  doc.GetOutputs().Add(pFile);
+  auto* pSerial = new CSerialOutput;
+  pSerial->m_strName = QStringLiteral("Remote");
+  pSerial->m_strPort = QStringLiteral("COM2");
+  pSerial->m_nBaudRate = 115200;
+  pSerial->m_nParity = 7;
+  pSerial->m_nDataBits = 7;
+  pSerial->m_nStopBits = 1;
+  doc.GetOutputs().Add(pSerial);
+  auto* pPrinter = new CPrinterOutput;
+  pPrinter->m_strName = QStringLiteral("label printer");
+  pPrinter->m_strPrinterName = QStringLiteral("Zebra_ZD420");
+  doc.GetOutputs().Add(pPrinter);
+  auto* pDisplay = new CDisplayOutput;
+  pDisplay->m_strName = QStringLiteral("Screen");
+  pDisplay->m_strTitle = QStringLiteral("Weights \"live\"");
+  pDisplay->m_bAutoClear = 1;
+  pDisplay->m_nX = 30;
+  pDisplay->m_nY = -4;
+  doc.GetOutputs().Add(pDisplay);
+
+  const CMeasLeaderRegistry& leaders = doc.GetLeaders();
+  CMeasurement* pOpaque = leaders.CreateInstance(7001);
+  CMeasurement* pLog = leaders.CreateInstance(1);
+  if (!pOpaque || !pLog)
+    return false;
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  {
+    CArchive store(&buffer, ARCHIVE_STORE);
+    store << QStringLiteral("counter") << quint32(12345) << QStringLiteral("Test & leader");
+    store << QStringLiteral("Log book") << QStringLiteral("Log") << QString();
+  }
+  buffer.seek(0);
+  CArchive load(&buffer, ARCHIVE_LOAD);
+  pOpaque->Serialize(load);
+  pLog->Serialize(load);
+  doc.GetMeasurements().Add(pOpaque);
+  doc.GetMeasurements().Add(pLog);
+  return doc.OnSaveDocument(strPath);
+}
+
+} // namespace
+
+// The text form of set-ups: `dump` then `load` gives back the very bytes, and a faulty text is
+// refused with a message naming its line and field, writing nothing.
+class tst_CliSetupJson : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void roundTrip_data();
+  void roundTrip();
+  void handWrittenSetupRuns();
+  void badJson_data();
+  void badJson();
+
+private:
+  CCliResult Cli(const QStringList& args, const QByteArray& input = QByteArray()) const;
+  QString Path(const QString& strName) const { return m_dir.filePath(strName); }
+
+  QTemporaryDir m_dir;
+  QProcessEnvironment m_env;
+};
+
+void tst_CliSetupJson::initTestCase()
+{
+  QVERIFY(m_dir.isValid());
+  // The test leader is found through the base directory setting, in a configuration of our own; the
+  // filter takes it and the weighing log, and leaves out its twin with the same number.
+  QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("config/Brelix")));
+  QFile settings(Path(QStringLiteral("config/Brelix/Wevo.conf")));
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.write("[General]\nBaseDir=" WEVO_TEST_LEADER_DIR "\n[Plugins]\nMeasLeaderFilter=[tw]e*.mlp\n");
+  settings.close();
+  m_env = QProcessEnvironment::systemEnvironment();
+  m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+}
+
+CCliResult tst_CliSetupJson::Cli(const QStringList& args, const QByteArray& input) const
+{
+  QProcess process;
+  process.setProcessEnvironment(m_env);
+  process.start(CliProgramPath(), args);
+  CCliResult result;
+  if (!process.waitForStarted())
+    return result;
+  process.write(input);
+  process.closeWriteChannel();
+  result.bFinished = process.waitForFinished(120000);
+  result.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.out = process.readAllStandardOutput();
+  result.err = process.readAllStandardError();
+  return result;
+}
+
+void tst_CliSetupJson::roundTrip_data()
+{
+  QTest::addColumn<CSetupMaker>("make");
+
+  QTest::newRow("new, defaults") << CSetupMaker([](const QString& strPath) {
+    return RunCli({QStringLiteral("new"), strPath}).nExit == 0;
+  });
+  QTest::newRow("new, every line option") << CSetupMaker([](const QString& strPath) {
+    return RunCli({"new", strPath, "--port", "/dev/ttyUSB0", "--baud", "38400", "--parity", "odd",
+                   "--reply-timeout", "20", "--eol-delay", "10", "--online"})
+               .nExit == 0;
+  });
+  QTest::newRow("run fixture: scales, file and display outputs, two logs")
+      << CSetupMaker([](const QString& strPath) {
+           CRunSetup setup;
+           setup.m_strPort = QStringLiteral("/dev/pts/9");
+           setup.m_scales = {{5, QStringLiteral("Intake"), 500}, {12, QStringLiteral("Dock"), 1000}};
+           setup.m_strLogPath = QStringLiteral("/var/log/wevo/weights.log");
+           setup.m_bDisplay = true;
+           setup.m_strSerialOutputPort = QStringLiteral("/dev/ttyS1");
+           return setup.Write(strPath);
+         });
+  QTest::newRow("every kind, odd codes, opaque leader") << CSetupMaker(WriteEverything);
+}
+
+void tst_CliSetupJson::roundTrip()
+{
+  QFETCH(CSetupMaker, make);
+  const QString strOriginal = Path(QStringLiteral("original.rv3"));
+  const QString strBack = Path(QStringLiteral("back.rv3"));
+  QFile::remove(strBack);
+  QVERIFY(make(strOriginal));
+
+  const CCliResult dumped = Cli({QStringLiteral("dump"), strOriginal});
+  QCOMPARE(dumped.nExit, 0);
+  QVERIFY2(dumped.err.isEmpty(), dumped.err.constData());
+  const CCliResult loaded = Cli({QStringLiteral("load"), QStringLiteral("-"), strBack}, dumped.out);
+  QVERIFY2(loaded.nExit == 0, loaded.err.constData());
+  QCOMPARE(ReadAll(strBack), ReadAll(strOriginal));
+
+  // The text itself is stable: dumping the copy prints it again.
+  QCOMPARE(Cli({QStringLiteral("dump"), strBack}).out, dumped.out);
+}
+
+void tst_CliSetupJson::handWrittenSetupRuns()
+{
+  // Only what differs from a fresh set-up is written; names stand for codes.
+  const QByteArray text = R"({
+    "line": {"port": "/dev/ttyUSB1", "baud": 19200, "parity": "even", "online": true},
+    "scales": [{"address": 3, "name": "Silo"}, {"address": 4, "flags": ["configured"], "refreshMs": 2000}],
+    "outputs": [{"name": "Log", "type": "file", "file": "/tmp/w.log"},
+                {"name": "Out", "type": "serial", "port": "/dev/ttyS4", "stopBits": "2", "parity": "odd"}],
+    "measurements": [{"name": "Log book", "leaderName": "weighing log", "settings": {"output": "Log"}},
+                     {"name": "Count", "leader": 7001}]
+  })";
+  const QString strPath = Path(QStringLiteral("hand.rv3"));
+  const CCliResult loaded = Cli({QStringLiteral("load"), QStringLiteral("-"), strPath}, text);
+  QVERIFY2(loaded.nExit == 0, loaded.err.constData());
+
+  CWevoDoc doc(
+      {QStringLiteral(WEVO_TEST_LEADER_DIR "/testleader.mlp"), QStringLiteral(WEVO_BIN_DIR "/*.mlp")});
+  QFile file(strPath);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  CArchive ar(&file, ARCHIVE_LOAD, strPath);
+  doc.Serialize(ar);
+  QCOMPARE(doc.GetLine().GetPortName(), QStringLiteral("/dev/ttyUSB1"));
+  QCOMPARE(doc.GetLine().GetBaudRate(), 19200u);
+  QCOMPARE(doc.GetLine().GetDataBits(), quint8(7));
+  QVERIFY(doc.GetLine().IsOnline());
+  QCOMPARE(doc.GetLine().GetReplyTimeout(), 50u);
+  // A listed scale is configured and shown unless its flags say otherwise.
+  QCOMPARE(doc.GetScale(3)->m_nFlags, SCALE_CONFIGURED | SCALE_SHOW_DISPLAY);
+  QCOMPARE(doc.GetScale(3)->m_nRefreshMs, 500u);
+  QCOMPARE(doc.GetScale(4)->m_nFlags, SCALE_CONFIGURED);
+  QCOMPARE(doc.GetScale(5)->m_nFlags, 0u);
+  auto* pOut = static_cast<CSerialOutput*>(doc.GetOutputs().Find(QStringLiteral("Out")));
+  QVERIFY(pOut && pOut->GetType() == OUTPUT_TYPE_SERIAL);
+  QCOMPARE(pOut->m_nStopBits, quint8(2));
+  QCOMPARE(pOut->m_nParity, quint8(1));
+  QCOMPARE(pOut->m_nBaudRate, 9600u);
+  QVERIFY(doc.GetMeasurements().Find(QStringLiteral("Log book")));
+  QCOMPARE(doc.GetMeasurements().Find(QStringLiteral("Count"))->GetLeaderId(), quint16(7001));
+}
+
+void tst_CliSetupJson::badJson_data()
+{
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QString>("strError");
+
+  QTest::newRow("syntax") << QByteArray("{\n  \"line\": {\n    \"port\": \"COM2\"\n    \"baud\": 300\n  }\n}")
+                          << "standard input:4: not valid JSON";
+  QTest::newRow("not an object") << QByteArray("[1, 2]") << "standard input:1: expected an object";
+  QTest::newRow("unknown member") << QByteArray("{\n\"lines\": {}\n}")
+                                  << "standard input:2: lines: unknown field (known here: format, version,";
+  QTest::newRow("newer version") << QByteArray("{\"version\": 2}") << "version: version 2 is not known";
+  QTest::newRow("baud as text")
+      << QByteArray("{\"line\": {\n\"baud\": \"fast\"}}")
+      << "standard input:2: line.baud: expected a whole number from 0 to 4294967295";
+  QTest::newRow("parity name") << QByteArray("{\"line\": {\"parity\": \"mark\"}}")
+                               << "line.parity: expected none, odd or even";
+  QTest::newRow("address 0") << QByteArray("{\"scales\": [\n{\"name\": \"A\"},\n{\"address\": 0}]}")
+                             << "standard input:2: scales[0].address: missing";
+  QTest::newRow("address 100") << QByteArray("{\"scales\": [\n{\"address\": 100}]}")
+                               << "standard input:2: scales[0].address: expected a whole number from 1 to 99";
+  QTest::newRow("address twice") << QByteArray("{\"scales\": [{\"address\": 7},\n{\"address\": 7}]}")
+                                 << "standard input:2: scales[1].address: address 7 is listed twice";
+  QTest::newRow("flag name") << QByteArray("{\"scales\": [{\"address\": 7, \"flags\": [\"visible\"]}]}")
+                             << "scales[0].flags[0]: expected configured, detected or show";
+  QTest::newRow("frame") << QByteArray("{\"scales\": [{\"address\": 7, \"frame\": [1]}]}")
+                         << "scales[0].frame: expected two whole numbers";
+  QTest::newRow("output kind") << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"fax\"}]}")
+                               << "outputs[0].type: expected file, serial, printer or display";
+  QTest::newRow("member of another kind")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"file\",\n \"port\": \"COM2\"}]}")
+      << "standard input:2: outputs[0].port: unknown field (known here: name, type, file)";
+  QTest::newRow("output name twice")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"file\"},\n{\"name\": \"A\", \"type\": "
+                    "\"printer\"}]}")
+      << "standard input:2: outputs[1].name: Error: an output with the given name already exists.";
+  QTest::newRow("unknown leader number")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 4242}]}")
+      << "measurements[0].leader: The measurement leader [4242] is unknown.";
+  QTest::newRow("unknown leader name")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leaderName\": \"Scale log\"}]}")
+      << "measurements[0].leaderName: Unknown measurement leader: \"Scale log\" (found: ";
+  QTest::newRow("measurement name twice")
+      << QByteArray(
+             "{\"measurements\": [{\"name\": \"M\", \"leader\": 1}, {\"name\": \"M\", \"leader\": 7001}]}")
+      << "measurements[1].name: Error: a measurement with the given name already exists.";
+  QTest::newRow("unknown setting")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 1,\n\"settings\": {\n\"delimiter\": "
+                    "\",\"}}]}")
+      << "standard input:3: measurements[0].settings.delimiter: Unknown setting: delimiter";
+  QTest::newRow("settings of a leader without them")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 7001, \"settings\": {}}]}")
+      << "measurements[0].settings: the leader \"Test & leader\" offers no settings by name";
+  QTest::newRow("data not base64")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 7001, \"data\": \"*\"}]}")
+      << "measurements[0].data: expected the stored bytes as base64 text";
+  QTest::newRow("data cut short")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 7001, \"data\": \"AU0=\"}]}")
+      << "measurements[0].data: the stored bytes end early or are damaged";
+}
+
+void tst_CliSetupJson::badJson()
+{
+  QFETCH(QByteArray, text);
+  QFETCH(QString, strError);
+  const QString strPath = Path(QStringLiteral("refused.rv3"));
+  QFile::remove(strPath);
+
+  const CCliResult result = Cli({QStringLiteral("load"), QStringLiteral("-"), strPath}, text);
+  QCOMPARE(result.nExit, 1);
+  QCOMPARE(result.err.count('\n'), 1);
+  QVERIFY2(result.err.contains(strError.toUtf8()), result.err.constData());
+  QVERIFY(!QFile::exists(strPath));
+}
+
+QTEST_GUILESS_MAIN(tst_CliSetupJson)
+#include "tst_clisetupjson.moc"
