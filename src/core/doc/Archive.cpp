@@ -17,24 +17,14 @@ constexpr quint16 ARCHIVE_LEN_WORD_ESCAPE = 0xFFFF;
 // memory than the bytes that are really there.
 constexpr qint64 ARCHIVE_READ_CHUNK = 64 * 1024;
 
-// Windows-1252 at 0x80..0x9F; the five codes it leaves undefined map to the C1 controls, as
-// Windows itself converts them. Every other byte is its Latin-1 character.
-constexpr char16_t ARCHIVE_CP1252_HIGH[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString DecodeText(const QByteArray& bytes)
+bool IsAscii(QStringView str)
 {
-  if (bytes.isValidUtf8())
-    return QString::fromUtf8(bytes);
-  QString str(bytes.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto nByte = static_cast<quint8>(bytes[i]);
-    str[i] = (nByte >= 0x80 && nByte < 0xA0) ? QChar(ARCHIVE_CP1252_HIGH[nByte - 0x80]) : QChar(nByte);
-  }
-  return str;
+  return std::all_of(str.begin(), str.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<quint8>(c) < 0x80; });
 }
 
 } // namespace
@@ -169,10 +159,33 @@ void CArchive::WriteStringLength(qint64 nLength)
   *this << ARCHIVE_LEN_WORD_ESCAPE << static_cast<quint32>(nLength);
 }
 
+const CCodePage& CArchive::CodePage()
+{
+  if (!m_codePage)
+    m_codePage = CCodePage::FromSettings();
+  return *m_codePage;
+}
+
+void CArchive::WriteWideString(const QString& str)
+{
+  *this << ARCHIVE_LEN_BYTE_ESCAPE << ARCHIVE_LEN_WIDE_MARKER;
+  WriteStringLength(str.size());
+  QByteArray bytes(str.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < str.size(); ++i)
+    qToLittleEndian<quint16>(str.at(i).unicode(), bytes.data() + 2 * i);
+  WriteRaw(bytes.constData(), bytes.size());
+}
+
 CArchive& CArchive::operator<<(const QString& str)
 {
   RequireStoring();
-  const QByteArray bytes = str.toUtf8();
+  QByteArray bytes;
+  if (IsAscii(str)) {
+    bytes = str.toLatin1();
+  } else if (!CodePage().Encode(str, bytes)) {
+    WriteWideString(str);
+    return *this;
+  }
   WriteStringLength(bytes.size());
   WriteRaw(bytes.constData(), bytes.size());
   return *this;
@@ -255,7 +268,13 @@ CArchive& CArchive::operator>>(QString& str)
   RequireLoading();
   qint64 nLength = ReadStringLength();
   if (nLength >= 0) {
-    str = DecodeText(ReadBytes(nLength));
+    const QByteArray bytes = ReadBytes(nLength);
+    if (IsAscii(bytes))
+      str = QString::fromLatin1(bytes);
+    else if (bytes.isValidUtf8())
+      str = QString::fromUtf8(bytes);
+    else
+      str = CodePage().Decode(bytes);
     return *this;
   }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "doc/CodePage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class QIODevice;
 
@@ -33,8 +36,10 @@ public:
   CArchive& operator<<(quint32 nValue);
   CArchive& operator<<(qint32 nValue);
   CArchive& operator<<(double dValue); // 8 bytes, IEEE 754 little-endian
-  // The text as UTF-8 behind the shortest length prefix: one byte below 255 bytes, 0xFF and
-  // 16 bits up to 65533, else 0xFF 0xFFFF and 32 bits.
+  // The text in the code page (CCodePage::FromSettings) behind the shortest length prefix: one
+  // byte below 255 bytes, 0xFF and 16 bits up to 65533, else 0xFF 0xFFFF and 32 bits. A text the
+  // code page cannot hold goes in the wide form instead: 0xFF 0xFFFE, the same prefix counting
+  // UTF-16 units, then UTF-16 little-endian. Nothing is ever written as UTF-8.
   CArchive& operator<<(const QString& str);
 
   CArchive& operator>>(quint8& nValue);
@@ -44,8 +49,9 @@ public:
   CArchive& operator>>(quint32& nValue);
   CArchive& operator>>(qint32& nValue);
   CArchive& operator>>(double& dValue);
-  // Accepts every length prefix form, and the framework's wide-text marker (0xFF 0xFFFE) before
-  // UTF-16 characters. Bytes that are not valid UTF-8 are read as Windows-1252.
+  // Accepts every length prefix form, and the wide form (0xFF 0xFFFE) before UTF-16 characters.
+  // An 8-bit text that is valid UTF-8 with bytes above ASCII is read as UTF-8, as this program
+  // once wrote its texts; any other in the code page.
   CArchive& operator>>(QString& str);
 
   // A block of nBytes bytes as they are, no prefix.
@@ -59,6 +65,9 @@ private:
   // nBytes bytes; fails with endOfFile before allocating when the device has fewer left.
   QByteArray ReadBytes(qint64 nBytes);
   void WriteStringLength(qint64 nLength);
+  void WriteWideString(const QString& str);
+  // Looked up the first time a text needs it, so that ASCII alone never reads the settings.
+  const CCodePage& CodePage();
   // The length behind a text prefix, or -1 for the wide-text marker.
   qint64 ReadStringLength();
   void RequireStoring() const;
@@ -68,4 +77,5 @@ private:
   QIODevice* m_pDevice;
   ArchiveMode m_nMode;
   QString m_strFilePath;
+  std::optional<CCodePage> m_codePage;
 };

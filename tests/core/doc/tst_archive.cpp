@@ -1,3 +1,4 @@
+#include "PrivateSettings.h"
 #include "doc/Archive.h"
 #include "doc/ArchiveException.h"
 
@@ -78,6 +79,8 @@ class TestArchive : public QObject
   Q_OBJECT
 
 private slots:
+  void initTestCase() { QVERIFY(m_settings.IsValid()); }
+  void init() { CPrivateSettings::SetCodePage(QString()); }
   void mode();
   void numbersLittleEndian();
   void textPrefix_data();
@@ -88,12 +91,17 @@ private slots:
   void readerAcceptsEveryPrefix();
   void notUtf8IsWindows1252_data();
   void notUtf8IsWindows1252();
+  void codePageSetting_data();
+  void codePageSetting();
   void longTextFromSequentialDevice();
   void block();
   void badData_data();
   void badData();
   void wrongDirection();
   void refusedWrite();
+
+private:
+  CPrivateSettings m_settings;
 };
 
 void TestArchive::mode()
@@ -171,9 +179,19 @@ void TestArchive::textBytes_data()
   QTest::addColumn<QString>("str");
   QTest::addColumn<QByteArray>("bytes");
   QTest::newRow("signature") << "RV3100-000001" << QByteArray("0d5256333130302d303030303031");
-  QTest::newRow("UTF-8, length in bytes")
-      << QString::fromUtf8("W\xc3\xa4gung") << QByteArray("0757c3a467756e67");
-  QTest::newRow("euro sign") << QString::fromUtf8("\xe2\x82\xac") << QByteArray("03e282ac");
+  QTest::newRow("Windows-1252") << QString::fromUtf8("Waage S\xc3\xbc"
+                                                     "d")
+                                << QByteArray("0957616167652053fc64");
+  QTest::newRow("euro sign") << QString::fromUtf8("\xe2\x82\xac") << QByteArray("0180");
+  QTest::newRow("code Windows-1252 leaves undefined") << QString(QChar(0x81)) << QByteArray("0181");
+  // Characters Windows-1252 has no byte for: the wide form, its length in UTF-16 units.
+  QTest::newRow("wide form") << QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                                  "d\xc5\xba")
+                             << QByteArray("fffeff044101f30064007a01");
+  QTest::newRow("wide form, outside the BMP")
+      << QString::fromUtf8("\xf0\x9f\x90\x84") << QByteArray("fffeff023dd804dc");
+  QTest::newRow("wide form, other C1 control") << QString(QChar(0x80)) << QByteArray("fffeff018000");
+  QTest::newRow("wide form, lone surrogate") << QString(QChar(0xd800)) << QByteArray("fffeff0100d8");
 }
 
 void TestArchive::textBytes()
@@ -229,6 +247,41 @@ void TestArchive::notUtf8IsWindows1252()
   QFETCH(QByteArray, bytes);
   QFETCH(QString, str);
   QCOMPARE(LoadText(QByteArray::fromHex(bytes)), str);
+}
+
+void TestArchive::codePageSetting_data()
+{
+  QTest::addColumn<QString>("codePage");
+  QTest::addColumn<QString>("str");
+  QTest::addColumn<QByteArray>("bytes");
+  const QString strLodz = QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                            "d\xc5\xba");
+  const QString strSued = QString::fromUtf8("S\xc3\xbc"
+                                            "d");
+  QTest::newRow("number") << "1250" << strLodz << QByteArray("04a3f3649f");
+  QTest::newRow("iconv name") << "windows-1250" << strLodz << QByteArray("04a3f3649f");
+  QTest::newRow("same byte in both") << "CP1250" << strSued << QByteArray("0353fc64");
+  QTest::newRow("not in that code page")
+      << "1250" << QString::fromUtf8("\xc3\x86r\xc3\xb8") << QByteArray("fffeff03c6007200f800");
+  QTest::newRow("double-byte") << "932" << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")
+                               << QByteArray("0493fa967b");
+  QTest::newRow("1252 by its iconv name") << "windows-1252" << QString(QChar(0x81)) << QByteArray("0181");
+  QTest::newRow("unknown name: Windows-1252") << "no-such-code-page" << strSued << QByteArray("0353fc64");
+  QTest::newRow("ASCII") << "1250"
+                         << "COM1" << QByteArray("04434f4d31");
+}
+
+void TestArchive::codePageSetting()
+{
+  QFETCH(QString, codePage);
+  QFETCH(QString, str);
+  QFETCH(QByteArray, bytes);
+  CPrivateSettings::SetCodePage(codePage);
+  QCOMPARE(Store([&](CArchive& ar) { ar << str; }).toHex(), bytes);
+  QCOMPARE(LoadText(QByteArray::fromHex(bytes)), str);
+  // A byte the code page leaves undefined stands for itself.
+  if (codePage == QLatin1String("1250"))
+    QCOMPARE(LoadText(QByteArray::fromHex("024181")), QString::fromUtf8("A\xc2\x81"));
 }
 
 void TestArchive::longTextFromSequentialDevice()

@@ -1,4 +1,5 @@
 #include "DocFakes.h"
+#include "PrivateSettings.h"
 #include "doc/Archive.h"
 #include "doc/ArchiveException.h"
 #include "doc/ScaleTable.h"
@@ -78,9 +79,12 @@ class tst_DocumentFile : public QObject
   Q_OBJECT
 
 private slots:
+  void initTestCase() { QVERIFY(m_settings.IsValid()); }
   void init();
   void defaultDocument();
   void serialOutputBytes();
+  void textsInTheCodePage_data();
+  void textsInTheCodePage();
   void roundTrip();
   void displayPositions();
   void loadFailures_data();
@@ -94,6 +98,7 @@ private:
   QString Path(const QString& strName) const { return QDir(m_dir.path()).filePath(strName); }
   QByteArray DefaultBytes();
 
+  CPrivateSettings m_settings;
   QTemporaryDir m_dir;
 };
 
@@ -163,6 +168,79 @@ void tst_DocumentFile::serialOutputBytes()
                             26);
   QCOMPARE(bytes.mid(OUTPUTS_OFFSET), expected);
   QVERIFY(!doc.GetOutputs().IsModified());
+}
+
+void tst_DocumentFile::textsInTheCodePage_data()
+{
+  QTest::addColumn<QString>("codePage");
+  QTest::addColumn<QString>("scaleName");
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QByteArray>("nameField");
+  QTest::addColumn<QByteArray>("fileNameField");
+  QTest::newRow("Windows-1252") << ""
+                                << QString::fromUtf8("Waage S\xc3\xbc"
+                                                     "d")
+                                << QString::fromUtf8("C:\\W\xc3\xa4gung\\log.txt")
+                                << QByteArray("\x09Waage S\xfc"
+                                              "d")
+                                << QByteArray("\x11"
+                                              "C:\\W\xe4gung\\log.txt");
+  QTest::newRow("wide form") << ""
+                             << QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                                  "d\xc5\xba")
+                             << QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                                  "d\xc5\xba.log")
+                             << QByteArray::fromHex("fffeff044101f30064007a01")
+                             << QByteArray::fromHex("fffeff084101f30064007a012e006c006f006700");
+  QTest::newRow("another code page") << "1250"
+                                     << QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                                          "d\xc5\xba")
+                                     << QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                                          "d\xc5\xba.log")
+                                     << QByteArray("\x04\xa3\xf3"
+                                                   "d\x9f")
+                                     << QByteArray("\x08\xa3\xf3"
+                                                   "d\x9f.log");
+  // Bytes this program wrote before it had code pages, which set-ups in use rely on.
+  QTest::newRow("ASCII") << "1250"
+                         << "Hopper"
+                         << "/var/log/weigh.log" << QByteArray("\x06Hopper")
+                         << QByteArray("\x12/var/log/weigh.log");
+}
+
+void tst_DocumentFile::textsInTheCodePage()
+{
+  QFETCH(QString, codePage);
+  QFETCH(QString, scaleName);
+  QFETCH(QString, fileName);
+  QFETCH(QByteArray, nameField);
+  QFETCH(QByteArray, fileNameField);
+  CPrivateSettings::SetCodePage(codePage);
+  const auto restore = qScopeGuard([] { CPrivateSettings::SetCodePage(QString()); });
+  // The default file with scale 1 named and one file output: what the other installation wrote.
+  QByteArray expected = DefaultBytes();
+  QVERIFY(!expected.isEmpty());
+  expected.replace(37, 1, nameField);
+  const qsizetype nOutputs = OUTPUTS_OFFSET + nameField.size() - 1;
+  expected.replace(nOutputs, 4, QByteArray("\x01\0\0\0\x01\0\x03Log", 10) + fileNameField);
+
+  CWevoDoc doc(QStringList{});
+  doc.GetScale(1)->m_strName = scaleName;
+  auto* pFile = new CFileOutput;
+  pFile->m_strName = QStringLiteral("Log");
+  pFile->m_strFileName = fileName;
+  doc.GetOutputs().Add(pFile);
+  QVERIFY(doc.OnSaveDocument(Path(QStringLiteral("doc-texts.rv3"))));
+  QCOMPARE(ReadAll(Path(QStringLiteral("doc-texts.rv3"))), expected);
+
+  // Opened and saved again, not a byte changes.
+  QVERIFY(WriteAll(Path(QStringLiteral("doc-given.rv3")), expected));
+  CWevoDoc loaded(QStringList{});
+  QVERIFY(loaded.OnOpenDocument(Path(QStringLiteral("doc-given.rv3"))));
+  QCOMPARE(loaded.GetScaleName(1), scaleName);
+  QCOMPARE(loaded.FindOutput(QStringLiteral("Log"))->GetTarget(), fileName);
+  QVERIFY(loaded.OnSaveDocument(Path(QStringLiteral("doc-saved.rv3"))));
+  QCOMPARE(ReadAll(Path(QStringLiteral("doc-saved.rv3"))), expected);
 }
 
 void tst_DocumentFile::roundTrip()
