@@ -1,47 +1,77 @@
-// Polls simulated indicators through CIndicatorLine as fast as the queue allows and compares the
-// time taken with the least time the protocol's own waits allow: the reply timeout, the poll steps
-// a read must make, and the reply's bytes on the wire at the paced line speed. The worker's own
-// cost is what separates the two.
+// Polls simulated indicators as fast as the queue allows, once in each timing of the line and once
+// with a plain reference poller, and compares the time each took with two models: the least time
+// the described waits allow (the reply timeout, the poll steps a read must make, the reply's bytes
+// at the paced line speed), and the time the bytes themselves need on the wire.
 //
 //   line_throughput [--seconds N] [--scales N] [--reply-timeout MS] [--eol-delay MS]
+//                   [--timing described|fast|both]
 
+#include "ReferencePoller.h"
 #include "SimBus.h"
+#include "ThroughputModel.h"
 #include "doc/Scale.h"
 #include "line/IndicatorLine.h"
 #include "line/LineCompletionEvent.h"
+#include "line/RequestText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int BENCH_BAUD = 9600;
-constexpr double BENCH_BITS_PER_BYTE = 10.0; // start, 8 data bits, stop
+// The simulator's own turnaround, as a real indicator has one.
+constexpr int BENCH_TURNAROUND_MS = 2;
+const char* const BENCH_POLL_COMMANDS[] = {"Y", "?S", "?I"};
 
-// Re-queues each finished poll at once, so the queue never runs dry, and adds up the least time
-// each exchange could have taken.
+// What one run measured.
+struct CRunFigures
+{
+  qint64 m_nRequests = 0;
+  qint64 m_nFailed = 0;
+  qint64 m_nElapsedMs = 0;
+  double m_dLeastMs = 0.0;
+  double m_dWireMs = 0.0;
+
+  void Add(const CThroughputModel& model, bool bRaw, qint64 nRequestBytes, qint64 nReplyBytes)
+  {
+    ++m_nRequests;
+    m_dLeastMs += model.DescribedLeastMs(bRaw, nReplyBytes);
+    m_dWireMs += model.WireMs(nRequestBytes, nReplyBytes);
+  }
+  double PerSecond() const
+  {
+    return m_nElapsedMs > 0 ? 1000.0 * double(m_nRequests) / double(m_nElapsedMs) : 0.0;
+  }
+};
+
+// Re-queues each finished poll at once, so the queue never runs dry, and adds up what each
+// exchange could have taken.
 class CThroughputReceiver : public QObject
 {
 public:
-  CThroughputReceiver(CIndicatorLine& line, std::vector<CScale>& scales) : m_line(line), m_scales(scales) {}
+  CThroughputReceiver(CIndicatorLine& line, std::vector<CScale>& scales, const CThroughputModel& model)
+      : m_line(line), m_scales(scales), m_model(model)
+  {
+  }
 
   void Start()
   {
     m_timer.start();
-    for (size_t i = 0; i < m_scales.size(); ++i)
-      QueueRound(int(i) + 1);
+    for (size_t i = 0; i < m_scales.size(); ++i) {
+      QueueOne(LINE_REQ_PRINTOUT, int(i) + 1);
+      QueueOne(LINE_REQ_STATUS, int(i) + 1);
+      QueueOne(LINE_REQ_LIMITS, int(i) + 1);
+    }
   }
   void Stop() { m_bStopped = true; }
 
-  qint64 m_nRequests = 0;
-  qint64 m_nFailed = 0;
-  double m_dLeastMs = 0.0;
-  qint64 m_nElapsedMs = 0;
+  CRunFigures m_figures;
 
 protected:
   bool event(QEvent* pEvent) override
@@ -52,22 +82,18 @@ protected:
     pRequest->ApplyToScale();
     if (m_bStopped)
       return true;
-    ++m_nRequests;
-    m_nFailed += pRequest->GetCommErrorUpdate() == 1;
-    m_dLeastMs += LeastMs(*pRequest);
-    m_nElapsedMs = m_timer.elapsed();
+    m_figures.m_nFailed += pRequest->GetCommErrorUpdate() == 1;
+    // A framed reply came as STX, text, CR and LF.
+    const bool bRaw = pRequest->m_bRawReply != 0;
+    const qint64 nReply = bRaw || pRequest->m_strReply.isEmpty() ? pRequest->m_strReply.size()
+                                                                 : pRequest->m_strReply.size() + 3;
+    m_figures.Add(m_model, bRaw, pRequest->m_strFrame.size() + 2, nReply);
+    m_figures.m_nElapsedMs = m_timer.elapsed();
     QueueOne(pRequest->m_nType, pRequest->m_nAddress);
     return true;
   }
 
 private:
-  void QueueRound(int nAddress)
-  {
-    QueueOne(LINE_REQ_PRINTOUT, nAddress);
-    QueueOne(LINE_REQ_STATUS, nAddress);
-    QueueOne(LINE_REQ_LIMITS, nAddress);
-  }
-
   void QueueOne(qint32 nType, int nAddress)
   {
     CScale* pScale = &m_scales[size_t(nAddress - 1)];
@@ -79,34 +105,78 @@ private:
       m_line.QueueLimitsQuery(nAddress, pScale);
   }
 
-  // The least time of one exchange: the reply timeout, then the polls the read rules demand,
-  // each one poll step, given when the reply's bytes are on this side of the line.
-  double LeastMs(const CLineRequest& request) const
-  {
-    const double dReply = m_line.GetReplyTimeout();
-    const double dStep = m_line.GetPollStep();
-    const double dByteMs = 1000.0 * BENCH_BITS_PER_BYTE / BENCH_BAUD;
-    if (!request.m_bRawReply) {
-      // A read that found no line gave up after its ten polls.
-      if (request.m_strReply.isEmpty())
-        return dReply + LINE_FRAMED_TRIES * dStep;
-      // STX, text and CR must be in: the read polls until the CR is.
-      const double dCrMs = double(request.m_strReply.size() + 2) * dByteMs;
-      const double dPolls = dCrMs <= dReply ? 0.0 : std::ceil((dCrMs - dReply) / dStep);
-      return dReply + dPolls * dStep;
-    }
-    // A raw read polls until the last byte and then ten quiet polls more; eleven when everything
-    // was in at the first read.
-    const double dLastMs = double(request.m_strReply.size()) * dByteMs;
-    const double dPolls = dLastMs <= dReply ? 11.0 : std::ceil((dLastMs - dReply) / dStep) + 10.0;
-    return dReply + dPolls * dStep;
-  }
-
   CIndicatorLine& m_line;
   std::vector<CScale>& m_scales;
+  const CThroughputModel& m_model;
   QElapsedTimer m_timer;
   bool m_bStopped = false;
 };
+
+std::optional<CRunFigures> RunLine(QCoreApplication& app, const QString& strPath, LineTiming eTiming,
+                                   int nScales, quint32 nReplyTimeout, quint32 nEolDelay, int nSeconds,
+                                   const CThroughputModel& model)
+{
+  CIndicatorLine line;
+  line.SetPortName(strPath);
+  line.SetBaudRate(BENCH_BAUD);
+  line.SetReplyTimeout(nReplyTimeout);
+  line.SetEolDelay(nEolDelay);
+  line.SetTiming(eTiming);
+  if (!line.OpenPort()) {
+    std::fprintf(stderr, "cannot open %s\n", qPrintable(strPath));
+    return std::nullopt;
+  }
+  std::vector<CScale> scales(static_cast<size_t>(nScales));
+  CThroughputReceiver receiver(line, scales, model);
+  line.SetNotifyWnd(&receiver);
+  QTimer::singleShot(0, &receiver, [&receiver] { receiver.Start(); });
+  QTimer::singleShot(nSeconds * 1000, &app, [&] {
+    receiver.Stop();
+    app.quit();
+  });
+  app.exec();
+  line.ClosePort();
+  line.SetNotifyWnd(nullptr);
+  QCoreApplication::sendPostedEvents(&receiver);
+  return receiver.m_figures;
+}
+
+std::optional<CRunFigures> RunReference(const QString& strPath, int nScales, quint32 nReplyTimeout,
+                                        int nSeconds, const CThroughputModel& model)
+{
+  CReferencePoller poller;
+  if (!poller.Open(strPath)) {
+    std::fprintf(stderr, "cannot open %s\n", qPrintable(strPath));
+    return std::nullopt;
+  }
+  CRunFigures figures;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < nSeconds * 1000LL) {
+    for (int nAddress = 1; nAddress <= nScales; ++nAddress) {
+      for (const char* pszCommand : BENCH_POLL_COMMANDS) {
+        const QByteArray request = RequestFrame(nAddress, pszCommand);
+        const QByteArray reply = poller.Exchange(request, int(nReplyTimeout));
+        figures.m_nFailed += !reply.endsWith("\r\n") && pszCommand[0] != 'Y';
+        figures.Add(model, pszCommand[0] != '?' || pszCommand[1] == 'S', request.size() + 2, reply.size());
+      }
+    }
+    figures.m_nElapsedMs = timer.elapsed();
+  }
+  return figures;
+}
+
+void Print(const char* pszName, const CRunFigures& figures, const std::optional<CRunFigures>& reference)
+{
+  const double dElapsed = double(qMax<qint64>(figures.m_nElapsedMs, 1));
+  std::printf("%-10s %7lld requests in %6.2f s: %7.2f requests/s, described least time ratio %.4f, "
+              "wire time ratio %.4f",
+              pszName, static_cast<long long>(figures.m_nRequests), dElapsed / 1000.0, figures.PerSecond(),
+              figures.m_dLeastMs / dElapsed, figures.m_dWireMs / dElapsed);
+  if (reference && reference->PerSecond() > 0)
+    std::printf(", over the reference %.4f", figures.PerSecond() / reference->PerSecond());
+  std::printf(", failed %lld\n", static_cast<long long>(figures.m_nFailed));
+}
 
 } // namespace
 
@@ -117,7 +187,7 @@ int main(int argc, char** argv)
   parser.setApplicationDescription(
       QStringLiteral("Throughput of the indicator line against simulated indicators"));
   parser.addHelpOption();
-  const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Run time."),
+  const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Run time of each run."),
                                    QStringLiteral("N"), QStringLiteral("10"));
   const QCommandLineOption scaleCount(QStringLiteral("scales"), QStringLiteral("Indicators polled."),
                                       QStringLiteral("N"), QStringLiteral("4"));
@@ -125,9 +195,21 @@ int main(int argc, char** argv)
                                         QStringLiteral("MS"), QStringLiteral("50"));
   const QCommandLineOption eolDelay(QStringLiteral("eol-delay"), QStringLiteral("EOL delay."),
                                     QStringLiteral("MS"), QStringLiteral("50"));
-  parser.addOptions({seconds, scaleCount, replyTimeout, eolDelay});
+  const QCommandLineOption timing(QStringLiteral("timing"),
+                                  QStringLiteral("The line's timing: described, fast or both."),
+                                  QStringLiteral("T"), QStringLiteral("both"));
+  parser.addOptions({seconds, scaleCount, replyTimeout, eolDelay, timing});
   parser.process(app);
   const int nScales = qBound(1, parser.value(scaleCount).toInt(), 99);
+  const int nSeconds = qMax(1, parser.value(seconds).toInt());
+  const quint32 nReplyTimeout = parser.value(replyTimeout).toUInt();
+  const quint32 nEolDelay = parser.value(eolDelay).toUInt();
+  const QString strTiming = parser.value(timing);
+  const std::optional<LineTiming> chosen = ParseLineTiming(strTiming);
+  if (!chosen && strTiming != QLatin1String("both")) {
+    std::fprintf(stderr, "unknown timing %s\n", qPrintable(strTiming));
+    return 2;
+  }
 
   CSimBus bus;
   if (!bus.OpenPty()) {
@@ -136,49 +218,30 @@ int main(int argc, char** argv)
   }
   bus.SetLineSpeed(BENCH_BAUD, 'N');
   bus.SetPacing(true);
-  bus.SetTurnaround(0);
+  bus.SetTurnaround(BENCH_TURNAROUND_MS);
   for (int nAddress = 1; nAddress <= nScales; ++nAddress) {
     bus.AddIndicator(nAddress);
     bus.SetLoad(nAddress, 10.0 * nAddress);
   }
+  const CThroughputModel model(BENCH_BAUD, BENCH_TURNAROUND_MS, nReplyTimeout, nEolDelay);
 
-  CIndicatorLine line;
-  line.SetPortName(bus.SlavePath());
-  line.SetBaudRate(BENCH_BAUD);
-  line.SetReplyTimeout(parser.value(replyTimeout).toUInt());
-  line.SetEolDelay(parser.value(eolDelay).toUInt());
-  if (!line.OpenPort()) {
-    std::fprintf(stderr, "cannot open %s\n", qPrintable(bus.SlavePath()));
+  std::printf("scales %d, reply timeout %u ms, EOL delay %u ms, %d baud paced, turnaround %d ms, %d s each\n",
+              nScales, nReplyTimeout, nEolDelay, BENCH_BAUD, BENCH_TURNAROUND_MS, nSeconds);
+  const std::optional<CRunFigures> reference =
+      RunReference(bus.SlavePath(), nScales, nReplyTimeout, nSeconds, model);
+  if (!reference)
     return 1;
+  for (const LineTiming eTiming : {LINE_TIMING_DESCRIBED, LINE_TIMING_FAST}) {
+    if (chosen && *chosen != eTiming)
+      continue;
+    const std::optional<CRunFigures> figures =
+        RunLine(app, bus.SlavePath(), eTiming, nScales, nReplyTimeout, nEolDelay, nSeconds, model);
+    if (!figures)
+      return 1;
+    Print(qPrintable(LineTimingName(eTiming)), *figures, reference);
   }
-  std::vector<CScale> scales(static_cast<size_t>(nScales));
-  CThroughputReceiver receiver(line, scales);
-  line.SetNotifyWnd(&receiver);
-
-  QTimer::singleShot(0, &receiver, [&receiver] { receiver.Start(); });
-  QTimer::singleShot(parser.value(seconds).toInt() * 1000, &app, [&] {
-    receiver.Stop();
-    app.quit();
-  });
-  app.exec();
-  line.ClosePort();
-  QCoreApplication::sendPostedEvents(&receiver);
-
-  int nCommErrors = 0;
-  for (const CScale& scale : scales)
-    nCommErrors += scale.m_bCommError != 0;
-  const double dSeconds = double(receiver.m_nElapsedMs) / 1000.0;
-  std::printf("scales %d, reply timeout %u ms, EOL delay %u ms, %d baud paced\n", nScales,
-              line.GetReplyTimeout(), line.GetEolDelay(), BENCH_BAUD);
-  std::printf("requests %lld in %.2f s: %.2f requests/s\n", static_cast<long long>(receiver.m_nRequests),
-              dSeconds, dSeconds > 0 ? double(receiver.m_nRequests) / dSeconds : 0.0);
-  std::printf("least time %.0f ms, measured %lld ms: ratio %.4f\n", receiver.m_dLeastMs,
-              static_cast<long long>(receiver.m_nElapsedMs),
-              receiver.m_nElapsedMs > 0 ? receiver.m_dLeastMs / double(receiver.m_nElapsedMs) : 0.0);
-  std::printf("failed exchanges %lld, scales with a communication error at the end: %d\n",
-              static_cast<long long>(receiver.m_nFailed), nCommErrors);
-  // Late bytes shorten the next exchange, which the least-time model does not know.
-  if (receiver.m_nFailed > 0)
-    std::printf("replies did not fit their exchanges at these settings: the ratio is not meaningful\n");
+  Print("reference", *reference, std::nullopt);
+  // Late bytes shorten the next exchange, which neither model knows.
+  std::printf("a ratio is meaningful only where no exchange failed\n");
   return 0;
 }

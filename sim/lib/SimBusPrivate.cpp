@@ -99,9 +99,13 @@ void CSimBusPrivate::Run()
     lock.unlock();
 
     pollfd fds[2] = {{m_anWake[0], POLLIN, 0}, {nFd, POLLIN, 0}};
+    // Nanoseconds rather than poll's milliseconds: paced bytes leave when their bit time is up,
+    // not up to a millisecond later.
     const auto wait =
-        std::chrono::ceil<std::chrono::milliseconds>(std::max(tNext - tNow, Clock::duration::zero()));
-    ::poll(fds, nFd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(tNext - tNow, Clock::duration::zero()));
+    const timespec timeout = {static_cast<time_t>(wait.count() / 1000000000),
+                              static_cast<long>(wait.count() % 1000000000)};
+    ::ppoll(fds, nFd >= 0 ? 2 : 1, &timeout, nullptr);
     if (fds[0].revents & POLLIN) {
       char buffer[64];
       while (::read(m_anWake[0], buffer, sizeof buffer) > 0) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "line/LineRequest.h"
+#include "line/LineTiming.h"
 #include "line/LineTransport.h"
 #include "line/ManualResetEvent.h"
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -25,9 +27,23 @@ constexpr int LINE_IDLE_STEP_MS = 30;
 constexpr int LINE_IDLE_END_MS = 1500;
 constexpr int LINE_FRAMED_TRIES = 10;
 constexpr int LINE_RAW_QUIET_POLLS = 11;
+// In fast timing a line end followed by this many character times of silence ends a raw reply,
+// and a framed reply's CR waits as long for its LF; never less than LINE_QUIET_GAP_MIN_MS.
+constexpr int LINE_QUIET_GAP_CHARS = 3;
+constexpr int LINE_QUIET_GAP_MIN_MS = 2;
 // Bytes the receive buffer keeps at most: far above any reply, so that a device that talks without
 // ever sending a line, on a line nobody polls, cannot grow it for weeks.
 constexpr qsizetype LINE_RX_BUFFER_LIMIT = 65536;
+
+// How a reply is collected: one framed line, a status reply (raw, complete at its CR LF), or any
+// other raw reply (a printout, an identity), complete when the line falls quiet.
+enum LineReplyKind {
+  LINE_REPLY_FRAMED,
+  LINE_REPLY_STATUS,
+  LINE_REPLY_RAW,
+};
+
+using LineClock = std::chrono::steady_clock;
 
 // The connection to the indicators: one port with its settings and receive buffer, a queue of
 // requests and a worker thread that carries them out one at a time and posts each finished one to
@@ -84,6 +100,13 @@ public:
   void SetRawReplyLimit(quint32 nMs) { m_nRawReplyLimit = nMs; }
   // The sleep of one poll: EOL delay / 10 + 1 ms.
   quint32 GetPollStep() const { return m_nEolDelay / 10 + 1; }
+  // Described (the default) or fast; may change at any time and holds from the next exchange.
+  // Never stored.
+  LineTiming GetTiming() const { return m_nTiming; }
+  void SetTiming(LineTiming eTiming) { m_nTiming = eTiming; }
+  // The silence after a line end that ends a reply in fast timing: a few character times at the
+  // line's speed, whole milliseconds.
+  std::chrono::milliseconds GetQuietGap() const;
 
   // Stores or loads, in this order: EOL delay, on-line flag, reply timeout, data bits, port name,
   // parity, baud rate. Loading sets the fields only: a stored on-line flag makes IsOnline true
@@ -120,12 +143,16 @@ public:
   // Exchanges, on the worker (or on a line without one).
   // Prefix plus command of the request, stored in its m_strFrame as well.
   QByteArray BuildFrame(CLineRequest& request) const;
+  // Sends strFrame (nothing when empty), waits the reply timeout and collects the reply of the
+  // given kind by the line's timing: false when a framed reply failed, else true.
+  bool Exchange(const QByteArray& strFrame, LineReplyKind eKind, QByteArray& strReply);
+  // The reads of described timing, polling from now on.
   // One line STX .. CR from the receive buffer: false after 10 polls without any CR, or when the
   // buffer holds no STX (it is then left as it was).
-  bool ReadFramedReply(QByteArray& strReply);
+  bool ReadFramedReply(QByteArray& strReply) { return ReadFramedFrom(LineClock::now(), strReply); }
   // Everything that arrives until the line has been quiet for 10 polls (11 when nothing comes),
   // bounded by the raw reply limit; empties the buffer. Always true.
-  bool ReadRawReply(QByteArray& strReply);
+  bool ReadRawReply(QByteArray& strReply) { return ReadRawFrom(LineClock::now(), strReply); }
 
 private:
   bool Enqueue(const CLineRequest& request, bool bUnique);
@@ -135,10 +162,23 @@ private:
   // enough, is marked as ending under the same lock so that no request is left behind.
   std::unique_ptr<CLineRequest> TakeRequest(int nIdleMs, bool& bEnd);
   void CarryOut(CLineRequest& request);
-  // Sleeps nMs, cut short when the line goes off-line.
-  void Sleep(quint32 nMs) const;
-  // Sleeps one poll step, then reads; the count read.
-  qint64 Poll();
+  // Sleeps until tDeadline, cut short when the line goes off-line. Every wait of an exchange has a
+  // deadline counted from the exchange's start, so oversleeping one does not delay the next.
+  void SleepUntil(LineClock::time_point tDeadline) const;
+  // Sleeps until tDeadline, then reads; the count read.
+  qint64 PollAt(LineClock::time_point tDeadline);
+  // Described reads whose polls are counted from tStart.
+  bool ReadFramedFrom(LineClock::time_point tStart, QByteArray& strReply);
+  bool ReadRawFrom(LineClock::time_point tStart, QByteArray& strReply);
+  // Steps 3 to 6 of a framed read, once the buffer holds a CR.
+  bool TakeFramedLine(QByteArray& strReply);
+  // Fast timing: waits until the port holds bytes, up to tDeadline; false when none came or the
+  // line went off-line.
+  bool WaitForBytes(LineClock::time_point tDeadline);
+  // Fast reads, after the reply timeout's wait ended at or before tReply; bAnswered when bytes came.
+  bool ReadFramedFast(LineClock::time_point tReply, bool bAnswered, QByteArray& strReply);
+  bool ReadRawFast(LineClock::time_point tReply, bool bAnswered, bool bStatus, qsizetype nOld,
+                   QByteArray& strReply);
   bool ReopenIfOnline();
 
   mutable std::mutex m_mutex; // guards m_queue, m_bWorkerActive and m_bFinishing
@@ -151,6 +191,7 @@ private:
   std::atomic<quint32> m_nRawReplyLimit;
   std::atomic<QObject*> m_pNotifyWnd;
   std::atomic<quint32> m_nEolDelay;
+  std::atomic<LineTiming> m_nTiming;
   std::thread m_worker;
   std::deque<CLineRequest> m_queue;
   bool m_bWorkerActive; // a worker runs and has not decided to end

@@ -1,9 +1,6 @@
-// The exchanges of CIndicatorLine: framing a request and collecting its reply.
+// The exchanges of CIndicatorLine: framing a request, waiting for its reply and collecting it.
 #include "line/IndicatorLine.h"
 #include "line/RequestText.h"
-
-#include <algorithm>
-#include <limits>
 
 QByteArray CIndicatorLine::BuildFrame(CLineRequest& request) const
 {
@@ -11,27 +8,52 @@ QByteArray CIndicatorLine::BuildFrame(CLineRequest& request) const
   return request.m_strFrame;
 }
 
-void CIndicatorLine::Sleep(quint32 nMs) const
+bool CIndicatorLine::Exchange(const QByteArray& strFrame, LineReplyKind eKind, QByteArray& strReply)
 {
-  if (nMs > 0)
-    m_evOffline.WaitFor(static_cast<int>(std::min<quint32>(nMs, std::numeric_limits<int>::max())));
+  const bool bFast = m_nTiming == LINE_TIMING_FAST;
+  // Bytes already here are no answer to this request: taken into the buffer first, they cannot
+  // end the wait for the reply's first byte.
+  const qsizetype nOld = bFast ? (ReadAvailable(), m_strRxBuffer.size()) : 0;
+  if (!strFrame.isEmpty())
+    Send(strFrame);
+  const LineClock::time_point tReply = LineClock::now() + std::chrono::milliseconds(m_nReplyTimeout);
+  if (!bFast) {
+    SleepUntil(tReply);
+    return eKind == LINE_REPLY_FRAMED ? ReadFramedFrom(tReply, strReply) : ReadRawFrom(tReply, strReply);
+  }
+  const bool bAnswered = WaitForBytes(tReply);
+  if (eKind == LINE_REPLY_FRAMED)
+    return ReadFramedFast(tReply, bAnswered, strReply);
+  return ReadRawFast(tReply, bAnswered, eKind == LINE_REPLY_STATUS, nOld, strReply);
 }
 
-qint64 CIndicatorLine::Poll()
+void CIndicatorLine::SleepUntil(LineClock::time_point tDeadline) const
 {
-  Sleep(GetPollStep());
+  m_evOffline.WaitUntil(tDeadline);
+}
+
+qint64 CIndicatorLine::PollAt(LineClock::time_point tDeadline)
+{
+  SleepUntil(tDeadline);
   return ReadAvailable();
 }
 
-bool CIndicatorLine::ReadFramedReply(QByteArray& strReply)
+bool CIndicatorLine::ReadFramedFrom(LineClock::time_point tStart, QByteArray& strReply)
 {
   strReply.clear();
   ReadAvailable();
+  const std::chrono::milliseconds step(GetPollStep());
   for (int nTry = 0; !m_strRxBuffer.contains(LINE_CR); ++nTry) {
     if (nTry == LINE_FRAMED_TRIES)
       return false;
-    Poll();
+    PollAt(tStart + step * (nTry + 1));
   }
+  return TakeFramedLine(strReply);
+}
+
+bool CIndicatorLine::TakeFramedLine(QByteArray& strReply)
+{
+  strReply.clear();
   const qsizetype nStx = m_strRxBuffer.indexOf(LINE_STX);
   if (nStx < 0)
     return false;
@@ -47,11 +69,12 @@ bool CIndicatorLine::ReadFramedReply(QByteArray& strReply)
   return true;
 }
 
-bool CIndicatorLine::ReadRawReply(QByteArray& strReply)
+bool CIndicatorLine::ReadRawFrom(LineClock::time_point tStart, QByteArray& strReply)
 {
   ReadAvailable();
   const quint64 nEolDelay = m_nEolDelay;
   const quint64 nLimit = m_nRawReplyLimit;
+  const std::chrono::milliseconds step(GetPollStep());
   quint64 nPolls = 0;
   int nQuiet = 0;
   while (true) {
@@ -61,7 +84,7 @@ bool CIndicatorLine::ReadRawReply(QByteArray& strReply)
     if (nSpent >= nLimit)
       break;
     ++nPolls;
-    if (Poll() > 0)
+    if (PollAt(tStart + step * static_cast<qint64>(nPolls)) > 0)
       nQuiet = 0;
     if (++nQuiet >= LINE_RAW_QUIET_POLLS)
       break;

@@ -124,6 +124,7 @@ std::unique_ptr<CLineRequest> CIndicatorLine::TakeRequest(int nIdleMs, bool& bEn
 void CIndicatorLine::WorkerProc()
 {
   int nIdleMs = 0;
+  LineClock::time_point tIdle;
   while (true) {
     bool bEnd = false;
     std::unique_ptr<CLineRequest> pRequest;
@@ -137,7 +138,10 @@ void CIndicatorLine::WorkerProc()
     if (bEnd)
       break;
     if (!pRequest) {
-      Sleep(LINE_IDLE_STEP_MS);
+      if (nIdleMs == 0)
+        tIdle = LineClock::now();
+      tIdle += std::chrono::milliseconds(LINE_IDLE_STEP_MS);
+      SleepUntil(tIdle);
       nIdleMs += LINE_IDLE_STEP_MS;
       continue;
     }
@@ -152,10 +156,9 @@ void CIndicatorLine::WorkerProc()
 
 void CIndicatorLine::CarryOut(CLineRequest& request)
 {
-  if (!request.m_strCommand.isEmpty())
-    Send(BuildFrame(request));
-  Sleep(m_nReplyTimeout);
-  const bool bRead =
-      request.m_bRawReply ? ReadRawReply(request.m_strReply) : ReadFramedReply(request.m_strReply);
-  request.DecodeReply(bRead);
+  const QByteArray strFrame = request.m_strCommand.isEmpty() ? QByteArray() : BuildFrame(request);
+  LineReplyKind eKind = LINE_REPLY_FRAMED;
+  if (request.m_bRawReply)
+    eKind = request.m_nType == LINE_REQ_STATUS ? LINE_REPLY_STATUS : LINE_REPLY_RAW;
+  request.DecodeReply(Exchange(strFrame, eKind, request.m_strReply));
 }

@@ -1,7 +1,5 @@
 #include "line/ManualResetEvent.h"
 
-#include <chrono>
-
 CManualResetEvent::CManualResetEvent(bool bSignalled) : m_bSignalled(bSignalled) {}
 
 void CManualResetEvent::Set()
@@ -31,8 +29,8 @@ void CManualResetEvent::Wait() const
   m_cond.wait(lock, [this] { return m_bSignalled; });
 }
 
-bool CManualResetEvent::WaitFor(int nMs) const
+bool CManualResetEvent::WaitUntil(std::chrono::steady_clock::time_point tDeadline) const
 {
   std::unique_lock lock(m_mutex);
-  return m_cond.wait_for(lock, std::chrono::milliseconds(nMs), [this] { return m_bSignalled; });
+  return m_cond.wait_until(lock, tDeadline, [this] { return m_bSignalled; });
 }

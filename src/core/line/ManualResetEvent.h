@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -17,8 +18,8 @@ public:
   bool IsSet() const;
   // Returns once the event is signalled.
   void Wait() const;
-  // True when the event is signalled within nMs milliseconds, false otherwise.
-  bool WaitFor(int nMs) const;
+  // True when the event is signalled before tDeadline, false once it has passed.
+  bool WaitUntil(std::chrono::steady_clock::time_point tDeadline) const;
 
 private:
   mutable std::mutex m_mutex;

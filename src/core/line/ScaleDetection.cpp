@@ -13,11 +13,6 @@ namespace {
 
 constexpr quint32 DETECT_FLAGS = SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY;
 
-void SleepMs(quint32 nMs)
-{
-  std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
-}
-
 QString WithCount(int nStringId, int nCount)
 {
   return CoreString(nStringId).replace(QLatin1String("%i"), QString::number(nCount));
@@ -28,7 +23,8 @@ QString WithCount(int nStringId, int nCount)
 CScaleDetection::CScaleDetection(const QString& strPortName, quint32 nBaudRate, quint8 nParity,
                                  quint32 nReplyTimeout, quint32 nEolDelay)
     : m_strPortName(strPortName), m_nBaudRate(nBaudRate), m_nParity(nParity), m_nReplyTimeout(nReplyTimeout),
-      m_nEolDelay(nEolDelay), m_nCollectLimit(LINE_DEFAULT_RAW_REPLY_LIMIT_MS)
+      m_nEolDelay(nEolDelay), m_nCollectLimit(LINE_DEFAULT_RAW_REPLY_LIMIT_MS),
+      m_nTiming(LINE_TIMING_DESCRIBED)
 {
 }
 
@@ -44,34 +40,24 @@ int CScaleDetection::Run(CScaleTable& table)
   line.SetPortName(m_strPortName);
   line.SetBaudRate(m_nBaudRate);
   line.SetParity(m_nParity);
+  line.SetReplyTimeout(m_nReplyTimeout);
+  line.SetEolDelay(m_nEolDelay);
+  line.SetRawReplyLimit(m_nCollectLimit);
+  line.SetTiming(m_nTiming);
   if (!line.OpenPort())
     return DETECT_PORT_FAILED;
 
   const QByteArray modelName = CoreString(IDS_MODEL_NAME).toLatin1();
   int nFound = 0;
   Report(0, nFound);
-  std::array<char, DETECT_READ_MAX> buffer{};
   for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS && !m_bCancelled; ++nAddress) {
     Report((nAddress - 1) * 100 / DETECT_LAST_ADDRESS, nFound);
-    line.Send(RequestFrame(nAddress, "?V"));
-    SleepMs(m_nReplyTimeout);
+    const QByteArray reply = Ask(line, nAddress);
     CScale* pScale = table.GetScale(nAddress);
-    qint64 nRead = line.ReadBuffered(buffer.data(), DETECT_READ_MAX);
-    if (nRead == 0) {
+    if (reply.isEmpty()) {
       if (pScale)
         pScale->m_nFlags &= ~DETECT_FLAGS;
       continue;
-    }
-    // An answer ends when a read after one EOL delay brings nothing; a device that never falls
-    // silent is cut off after the collect limit, so the scan always ends.
-    QByteArray reply;
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nCollectLimit);
-    while (nRead > 0) {
-      reply.append(buffer.data(), nRead);
-      if (std::chrono::steady_clock::now() >= tEnd)
-        break;
-      SleepMs(m_nEolDelay);
-      nRead = line.ReadBuffered(buffer.data(), DETECT_READ_MAX);
     }
     if (!reply.contains(modelName) || !pScale)
       continue;
@@ -83,4 +69,31 @@ int CScaleDetection::Run(CScaleTable& table)
   }
   line.ClosePort();
   return nFound;
+}
+
+QByteArray CScaleDetection::Ask(CIndicatorLine& line, int nAddress) const
+{
+  QByteArray reply;
+  if (m_nTiming == LINE_TIMING_FAST) {
+    line.Exchange(RequestFrame(nAddress, "?V"), LINE_REPLY_RAW, reply);
+    return reply;
+  }
+  line.Send(RequestFrame(nAddress, "?V"));
+  // Each wait sleeps to a deadline counted from the request, so oversleeping does not add up.
+  auto tStep = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nReplyTimeout);
+  std::this_thread::sleep_until(tStep);
+  // An answer ends when a read after one EOL delay brings nothing; a device that never falls
+  // silent is cut off after the collect limit, so the scan always ends.
+  const auto tEnd = tStep + std::chrono::milliseconds(m_nCollectLimit);
+  std::array<char, DETECT_READ_MAX> buffer{};
+  qint64 nRead = line.ReadBuffered(buffer.data(), DETECT_READ_MAX);
+  while (nRead > 0) {
+    reply.append(buffer.data(), nRead);
+    if (std::chrono::steady_clock::now() >= tEnd)
+      break;
+    tStep += std::chrono::milliseconds(m_nEolDelay);
+    std::this_thread::sleep_until(tStep);
+    nRead = line.ReadBuffered(buffer.data(), DETECT_READ_MAX);
+  }
+  return reply;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "line/LineTiming.h"
 #include "line/LineTransport.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class CIndicatorLine;
 class CScaleTable;
 
 constexpr int DETECT_PORT_FAILED = -1;
@@ -33,6 +35,9 @@ public:
   void SetTransport(std::unique_ptr<CLineTransport> pTransport) { m_pTransport = std::move(pTransport); }
   // How long one address may keep sending before its answer counts as complete; 5000 ms.
   void SetCollectLimit(quint32 nMs) { m_nCollectLimit = nMs; }
+  // Described unless set: in fast timing an answer is read as the line reads a printout, so an
+  // address costs the bytes of its answer rather than two full waits.
+  void SetTiming(LineTiming eTiming) { m_nTiming = eTiming; }
 
   // Ends a running scan once the address in flight is done; what was found stays. Safe from any
   // thread, also before Run, which then scans nothing.
@@ -47,6 +52,8 @@ public:
 
 private:
   void Report(int nPosition, int nFound) const;
+  // The answer of one address; empty when it stayed silent.
+  QByteArray Ask(CIndicatorLine& line, int nAddress) const;
 
   QString m_strPortName;
   quint32 m_nBaudRate;
@@ -54,6 +61,7 @@ private:
   quint32 m_nReplyTimeout;
   quint32 m_nEolDelay;
   quint32 m_nCollectLimit;
+  LineTiming m_nTiming;
   ProgressFn m_fnProgress;
   std::unique_ptr<CLineTransport> m_pTransport;
   std::atomic<bool> m_bCancelled = false;

@@ -1,0 +1,84 @@
+// The reads of CIndicatorLine in fast timing: each ends as soon as its reply is complete, within
+// the limits the described reads keep.
+#include "line/IndicatorLine.h"
+#include "line/RequestText.h"
+
+namespace {
+
+// Waits are taken in slices so that going off-line ends them soon.
+constexpr std::chrono::milliseconds LINE_WAIT_SLICE(50);
+
+} // namespace
+
+std::chrono::milliseconds CIndicatorLine::GetQuietGap() const
+{
+  // Start bit, data bits, parity bit when there is one, stop bit.
+  const qint64 nBits = 1 + m_nDataBits + (m_nParity != 0 ? 1 : 0) + 1;
+  const qint64 nBaud = qMax<qint64>(m_nBaudRate, 1);
+  const qint64 nMs = (LINE_QUIET_GAP_CHARS * nBits * 1000 + nBaud - 1) / nBaud;
+  return std::chrono::milliseconds(qMax<qint64>(nMs, LINE_QUIET_GAP_MIN_MS));
+}
+
+bool CIndicatorLine::WaitForBytes(LineClock::time_point tDeadline)
+{
+  while (m_bOnline) {
+    const LineClock::time_point tNow = LineClock::now();
+    if (tNow >= tDeadline)
+      return false;
+    const LineClock::time_point tSlice = std::min(tDeadline, tNow + LINE_WAIT_SLICE);
+    if (m_pPort->WaitReadable(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(tSlice - tNow).count())))
+      return true;
+    // A transport that has failed returns at once; sleeping out the slice keeps this from spinning.
+    SleepUntil(tSlice);
+  }
+  return false;
+}
+
+bool CIndicatorLine::ReadFramedFast(LineClock::time_point tReply, bool bAnswered, QByteArray& strReply)
+{
+  strReply.clear();
+  ReadAvailable();
+  auto hasLine = [this] {
+    const qsizetype nStx = m_strRxBuffer.indexOf(LINE_STX);
+    return nStx >= 0 && m_strRxBuffer.indexOf(LINE_CR, nStx) >= 0;
+  };
+  if (bAnswered) {
+    // The described read gives a line ten poll steps after the reply timeout to end.
+    const LineClock::time_point tLimit =
+        tReply + std::chrono::milliseconds(GetPollStep()) * LINE_FRAMED_TRIES;
+    while (!hasLine() && WaitForBytes(tLimit))
+      ReadAvailable();
+    if (hasLine() && m_strRxBuffer.endsWith(LINE_CR) && WaitForBytes(LineClock::now() + GetQuietGap()))
+      ReadAvailable();
+  }
+  // Whatever the buffer holds now is judged as the described read judges it.
+  if (!m_strRxBuffer.contains(LINE_CR))
+    return false;
+  return TakeFramedLine(strReply);
+}
+
+bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, bool bStatus, qsizetype nOld,
+                                 QByteArray& strReply)
+{
+  ReadAvailable();
+  if (bAnswered) {
+    const LineClock::time_point tLimit = tReply + std::chrono::milliseconds(m_nRawReplyLimit.load());
+    // Inside a line the reply may pause as long as the described read would wait for it.
+    const auto quietInLine = std::chrono::milliseconds(GetPollStep()) * (LINE_RAW_QUIET_POLLS - 1);
+    LineClock::time_point tLast = LineClock::now();
+    while (true) {
+      if (bStatus && m_strRxBuffer.indexOf("\r\n", qMax<qsizetype>(nOld - 1, 0)) >= 0)
+        break;
+      const bool bLineEnd = m_strRxBuffer.endsWith(LINE_LF) || m_strRxBuffer.endsWith(LINE_CR);
+      const LineClock::time_point tQuiet = std::min(tLast + (bLineEnd ? GetQuietGap() : quietInLine), tLimit);
+      if (!WaitForBytes(tQuiet))
+        break;
+      ReadAvailable();
+      tLast = LineClock::now();
+    }
+  }
+  strReply = m_strRxBuffer;
+  m_strRxBuffer.clear();
+  return true;
+}
