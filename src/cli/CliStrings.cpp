@@ -14,7 +14,6 @@ QString CliString(int nId)
       {IDS_CLI_PROGRAM_SUMMARY,
        QStringLiteral("Runs Wevo set-ups without a desktop: polls RV-3100 indicators, logs their records "
                       "and checks set-up files.")},
-      {IDS_CLI_CANNOT_WRITE, QStringLiteral("Cannot write %1.")},
       {IDS_CLI_CANNOT_LOAD, QStringLiteral("Cannot load %1: %2")},
       {IDS_CLI_SIGNALS, QStringLiteral("Cannot install the signal handlers.")},
       {IDS_CLI_DEMO_LOG, QStringLiteral("Weighing log: %1")},
@@ -156,6 +155,11 @@ QString CliString(int nId)
        QStringLiteral(
            "\"%1\" offers no settings by name; they are set in its dialog in the desktop program.\n")},
       {IDS_CLI_NO_LEADERS_FOUND, QStringLiteral("No measurement leaders were found next to the program.")},
+      {IDS_CLI_OPT_SAVE,
+       QStringLiteral("Configure the indicators found in this set-up file, made with the line settings given "
+                      "when it does not exist; its own line settings serve when --port is left out.")},
+      {IDS_CLI_OPT_FORCE, QStringLiteral("Replace FILE when it exists.")},
+      {IDS_CLI_FILE_EXISTS, QStringLiteral("%1 exists; --force replaces it.")},
   };
   return table.value(nId);
 }

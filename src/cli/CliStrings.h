@@ -11,7 +11,6 @@ enum CliStringId : int {
   IDS_CLI_BAD_PARITY = 3005,       // "Invalid parity: %1 (none, odd or even)"
   IDS_CLI_ARGUMENT_COUNT = 3006,   // "Expected %1."
   IDS_CLI_PROGRAM_SUMMARY = 3007,  // program description shown by --help
-  IDS_CLI_CANNOT_WRITE = 3008,     // "Cannot write %1."
   IDS_CLI_CANNOT_LOAD = 3009,      // "Cannot load %1: %2"
   IDS_CLI_SIGNALS = 3010,          // "Cannot install the signal handlers."
   IDS_CLI_DEMO_LOG = 3011,         // "Weighing log: %1"
@@ -128,6 +127,9 @@ enum CliStringId : int {
   IDS_CLI_LEADER_SETTINGS = 3122,         // heading of a leader's settings
   IDS_CLI_LEADER_NO_SETTINGS = 3123,      // a leader without settings by name
   IDS_CLI_NO_LEADERS_FOUND = 3124,        // "No measurement leaders were found next to the program."
+  IDS_CLI_OPT_SAVE = 3125,                // help of --save
+  IDS_CLI_OPT_FORCE = 3126,               // help of --force
+  IDS_CLI_FILE_EXISTS = 3127,             // "%1 exists; --force replaces it."
 };
 
 // The text of id; an empty text for an id the table does not hold.

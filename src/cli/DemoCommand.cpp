@@ -5,6 +5,7 @@
 #include "DemoObserver.h"
 #include "HeadlessSession.h"
 #include "RunCommand.h"
+#include "SetupFile.h"
 #include "SignalWatcher.h"
 #include "SimBus.h"
 #include "doc/Archive.h"
@@ -113,11 +114,7 @@ bool WriteSetup(const QString& strPath, const QString& strPort, const QString& s
     return false;
   }
   doc.GetMeasurements().Add(pMeasurement);
-  if (!doc.OnSaveDocument(strPath)) {
-    strError = CliString(IDS_CLI_CANNOT_WRITE).arg(strPath);
-    return false;
-  }
-  return true;
+  return CSetupFile::Save(doc, strPath, strError);
 }
 
 } // namespace

@@ -3,10 +3,22 @@
 #include "CliStrings.h"
 #include "Console.h"
 #include "CoreStrings.h"
+#include "HeadlessPrompt.h"
 #include "LineOptions.h"
+#include "SetupFile.h"
 #include "doc/ScaleTable.h"
+#include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
 #include "line/ScaleDetection.h"
+#include "measure/MeasLeaderRegistry.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString OPT_SAVE = QStringLiteral("save");
+
+} // namespace
 
 QString CDetectCommand::Summary() const
 {
@@ -17,6 +29,7 @@ void CDetectCommand::AddOptions(QCommandLineParser& parser)
 {
   CLineOptions::AddTo(parser);
   parser.addOption(TraceOption());
+  parser.addOption({OPT_SAVE, CliString(IDS_CLI_OPT_SAVE), QStringLiteral("FILE")});
 }
 
 int CDetectCommand::Execute(const QCommandLineParser& parser)
@@ -25,18 +38,35 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
   int nExit = CLI_EXIT_USAGE;
   if (!TakePositionals(parser, 0, none, nExit))
     return nExit;
-  if (!CLineOptions::HasPort(parser))
+  const QString strSave = parser.value(OPT_SAVE);
+  if (parser.isSet(OPT_SAVE) && strSave.isEmpty())
+    return UsageError(CliString(IDS_CLI_BAD_VALUE).arg(OPT_SAVE, QString()));
+  // An existing set-up brings its own line settings; the options given replace them.
+  const bool bUpdate = !strSave.isEmpty() && QFileInfo::exists(strSave);
+  if (!bUpdate && !CLineOptions::HasPort(parser))
     return UsageError(CliString(IDS_CLI_PORT_REQUIRED));
-  // The line only carries the settings here, with its own defaults for what is not given.
-  CIndicatorLine settings;
+
+  CWevoDoc doc(bUpdate ? CMeasLeaderRegistry::DefaultSearchPatterns() : QStringList());
+  CHeadlessPrompt prompt;
+  doc.SetPrompt(&prompt);
   QString strError;
-  if (!CLineOptions::ApplyTo(parser, settings, strError))
+  if (bUpdate && !CSetupFile::Load(doc, strSave, strError)) {
+    if (!strError.isEmpty())
+      CConsole::ErrLine(strError);
+    return CLI_EXIT_FAILED;
+  }
+  CIndicatorLine& line = doc.GetLine();
+  // A loaded on-line flag reads as on-line without an open port; the setters would open it.
+  const bool bStoredOnline = line.IsOnline();
+  line.SetStoredOnline(false);
+  if (!CLineOptions::ApplyTo(parser, line, strError))
     return UsageError(strError);
+  line.SetStoredOnline(bStoredOnline);
 
   ApplyTrace(parser);
-  CScaleDetection scan(settings.GetPortName(), settings.GetBaudRate(), settings.GetParity(),
-                       settings.GetReplyTimeout(), settings.GetEolDelay());
-  CScaleTable table;
+  CScaleDetection scan(line.GetPortName(), line.GetBaudRate(), line.GetParity(), line.GetReplyTimeout(),
+                       line.GetEolDelay());
+  CScaleTable& table = doc.GetScaleTable();
   const int nFound = scan.Run(table);
   if (nFound == DETECT_PORT_FAILED)
     return Failure(CoreString(IDS_ERROR_INIT_PORT));
@@ -45,5 +75,7 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
       CConsole::OutLine(QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0')));
   }
   CConsole::OutLine(CoreString(IDS_DEVICES_DETECTED).replace(QLatin1String("%i"), QString::number(nFound)));
+  if (!strSave.isEmpty() && !CSetupFile::Save(doc, strSave, strError))
+    return Failure(strError);
   return CLI_EXIT_OK;
 }

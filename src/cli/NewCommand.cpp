@@ -2,8 +2,11 @@
 
 #include "CliStrings.h"
 #include "LineOptions.h"
+#include "SetupFile.h"
 #include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
+
+#include <QFileInfo>
 
 QString CNewCommand::Summary() const
 {
@@ -15,6 +18,7 @@ void CNewCommand::AddOptions(QCommandLineParser& parser)
   parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_WRITE));
   CLineOptions::AddTo(parser);
   parser.addOption({QStringLiteral("online"), CliString(IDS_CLI_OPT_ONLINE)});
+  parser.addOption({QStringLiteral("force"), CliString(IDS_CLI_OPT_FORCE)});
 }
 
 int CNewCommand::Execute(const QCommandLineParser& parser)
@@ -24,6 +28,10 @@ int CNewCommand::Execute(const QCommandLineParser& parser)
   if (!TakePositionals(parser, 1, files, nExit))
     return nExit;
 
+  // A set-up made by hand is not lost to a command repeated from the shell's history.
+  if (!parser.isSet(QStringLiteral("force")) && QFileInfo::exists(files.first()))
+    return Failure(CliString(IDS_CLI_FILE_EXISTS).arg(files.first()));
+
   // An empty set-up needs no measurement leaders.
   CWevoDoc doc{QStringList()};
   QString strError;
@@ -31,7 +39,7 @@ int CNewCommand::Execute(const QCommandLineParser& parser)
     return UsageError(strError);
   if (parser.isSet(QStringLiteral("online")))
     doc.GetLine().SetStoredOnline(true);
-  if (!doc.OnSaveDocument(files.first()))
-    return Failure(CliString(IDS_CLI_CANNOT_WRITE).arg(files.first()));
+  if (!CSetupFile::Save(doc, files.first(), strError))
+    return Failure(strError);
   return CLI_EXIT_OK;
 }

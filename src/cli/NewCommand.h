@@ -2,8 +2,8 @@
 
 #include "CliCommand.h"
 
-// `wevo-cli new FILE [line settings] [--online]`: writes a set-up with the given line settings,
-// 99 free scale records, no outputs and no measurements.
+// `wevo-cli new FILE [line settings] [--online] [--force]`: writes a set-up with the given line
+// settings, 99 free scale records, no outputs and no measurements; an existing FILE only with --force.
 class CNewCommand : public CCliCommand
 {
 public:

@@ -1,6 +1,11 @@
 #include "CliProcess.h"
 #include "SimBus.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 // `detect`: the scan over 01..99 against simulated indicators on a pseudo-terminal.
@@ -11,6 +16,7 @@ class tst_CliDetect : public QObject
 private slots:
   void listsAnsweringIndicators_data();
   void listsAnsweringIndicators();
+  void saveConfiguresTheSetup();
   void portCannotBeOpened();
 };
 
@@ -59,6 +65,65 @@ void tst_CliDetect::listsAnsweringIndicators()
     QCOMPARE(requests[size_t(nAddress - 1)].m_nAddress, nAddress);
     QCOMPARE(requests[size_t(nAddress - 1)].m_command, QByteArray("?V"));
   }
+}
+
+void tst_CliDetect::saveConfiguresTheSetup()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(5));
+  QVERIFY(bus.AddIndicator(12));
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QStringList timing = {"--reply-timeout", "15", "--eol-delay", "10"};
+
+  // A new file is made with the line settings given.
+  const QString strNew = dir.filePath(QStringLiteral("new.rv3"));
+  CCliResult result = RunCli(QStringList{"detect", "--port", bus.SlavePath(), "--save", strNew} + timing);
+  QCOMPARE(result.nExit, 0);
+  QCOMPARE(result.out, QByteArray("05\n12\nDevices detected: 2\n"));
+  QJsonObject setup = QJsonDocument::fromJson(RunCli({"dump", strNew}).out).object();
+  QCOMPARE(setup.value("line").toObject().value("port").toString(), bus.SlavePath());
+  QCOMPARE(setup.value("line").toObject().value("eolDelay").toInt(), 10);
+  const QJsonArray detectedFlags{"configured", "detected", "show"};
+  QCOMPARE(setup.value("scales").toArray(), QJsonArray({QJsonObject{{"address", 5},
+                                                                    {"name", "Scale 1"},
+                                                                    {"flags", detectedFlags},
+                                                                    {"refreshMs", 500},
+                                                                    {"frame", QJsonArray{0, 0}}},
+                                                        QJsonObject{{"address", 12},
+                                                                    {"name", "Scale 2"},
+                                                                    {"flags", detectedFlags},
+                                                                    {"refreshMs", 500},
+                                                                    {"frame", QJsonArray{0, 0}}}}));
+
+  // An existing set-up keeps its line and its names; a configured address that is silent is freed.
+  const QString strPlant = dir.filePath(QStringLiteral("plant.rv3"));
+  QCOMPARE(RunCli(QStringList{"new", strPlant, "--port", bus.SlavePath()} + timing).nExit, 0);
+  QCOMPARE(RunCli({"set", strPlant, "scale", "12", "--name", "Dock", "--refresh", "2000"}).nExit, 0);
+  QCOMPARE(RunCli({"set", strPlant, "scale", "40", "--name", "Gone"}).nExit, 0);
+  result = RunCli({"detect", "--save", strPlant});
+  QCOMPARE(result.nExit, 0);
+  setup = QJsonDocument::fromJson(RunCli({"dump", strPlant}).out).object();
+  QCOMPARE(setup.value("line").toObject().value("replyTimeout").toInt(), 15);
+  const QJsonArray scales = setup.value("scales").toArray();
+  QCOMPARE(scales.size(), 3);
+  QCOMPARE(scales.at(0).toObject().value("name").toString(), QStringLiteral("Scale 1"));
+  QCOMPARE(scales.at(1).toObject().value("name").toString(), QStringLiteral("Dock"));
+  QCOMPARE(scales.at(1).toObject().value("refreshMs").toInt(), 2000);
+  QCOMPARE(scales.at(1).toObject().value("flags").toArray(), detectedFlags);
+  QCOMPARE(scales.at(2).toObject().value("address").toInt(), 40);
+  QCOMPARE(scales.at(2).toObject().value("flags").toArray(), QJsonArray());
+
+  // A port that cannot be opened leaves the file as it was.
+  QFile file(strPlant);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  result = RunCli({"detect", "--port", "/dev/wevo-no-such-port", "--save", strPlant});
+  QCOMPARE(result.nExit, 1);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), before);
 }
 
 void tst_CliDetect::portCannotBeOpened()

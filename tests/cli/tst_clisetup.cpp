@@ -54,6 +54,7 @@ private slots:
   void newWithOptions_data();
   void newWithOptions();
   void newUnwritable();
+  void newKeepsAnExistingFile();
   void dumpListsConfiguration();
   void dumpListsMeasurementsWithTheirLeaders();
   void dumpRefusesBadFiles_data();
@@ -76,7 +77,7 @@ void tst_CliSetup::init()
 QByteArray tst_CliSetup::DefaultBytes()
 {
   const QString strPath = Path(QStringLiteral("default.rv3"));
-  const CCliResult result = RunCli({QStringLiteral("new"), strPath});
+  const CCliResult result = RunCli({QStringLiteral("new"), strPath, QStringLiteral("--force")});
   QFile file(strPath);
   if (result.nExit != 0 || !file.open(QIODevice::ReadOnly))
     return QByteArray();
@@ -127,7 +128,8 @@ void tst_CliSetup::newWithOptions()
   QFETCH(QString, strLine);
 
   const QString strPath = Path(QStringLiteral("new.rv3"));
-  const CCliResult created = RunCli(QStringList{QStringLiteral("new"), strPath} + options);
+  const CCliResult created =
+      RunCli(QStringList{QStringLiteral("new"), strPath, QStringLiteral("--force")} + options);
   QCOMPARE(created.nExit, 0);
   QVERIFY(created.out.isEmpty() && created.err.isEmpty());
 
@@ -154,7 +156,29 @@ void tst_CliSetup::newUnwritable()
   const QString strPath = Path(QStringLiteral("no/such/dir/x.rv3"));
   const CCliResult result = RunCli({QStringLiteral("new"), strPath});
   QCOMPARE(result.nExit, 1);
-  QCOMPARE(result.err, QByteArray("Cannot write " + strPath.toUtf8() + ".\n"));
+  QCOMPARE(result.err, QByteArray("Cannot write " + strPath.toUtf8() + ": No such file or directory\n"));
+}
+
+void tst_CliSetup::newKeepsAnExistingFile()
+{
+  const QString strPath = Path(QStringLiteral("kept.rv3"));
+  QCOMPARE(RunCli({"new", strPath, "--port", "/dev/ttyUSB3"}).nExit, 0);
+  QFile file(strPath);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  CCliResult result = RunCli({"new", strPath});
+  QCOMPARE(result.nExit, 1);
+  QCOMPARE(result.err, QByteArray(strPath.toUtf8() + " exists; --force replaces it.\n"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), before);
+  file.close();
+
+  result = RunCli({"new", strPath, "--force"});
+  QCOMPARE(result.nExit, 0);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), DefaultBytes());
 }
 
 void tst_CliSetup::dumpListsConfiguration()

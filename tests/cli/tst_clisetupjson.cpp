@@ -159,10 +159,10 @@ void tst_CliSetupJson::roundTrip_data()
   QTest::addColumn<CSetupMaker>("make");
 
   QTest::newRow("new, defaults") << CSetupMaker([](const QString& strPath) {
-    return RunCli({QStringLiteral("new"), strPath}).nExit == 0;
+    return RunCli({QStringLiteral("new"), strPath, QStringLiteral("--force")}).nExit == 0;
   });
   QTest::newRow("new, every line option") << CSetupMaker([](const QString& strPath) {
-    return RunCli({"new", strPath, "--port", "/dev/ttyUSB0", "--baud", "38400", "--parity", "odd",
+    return RunCli({"new", strPath, "--force", "--port", "/dev/ttyUSB0", "--baud", "38400", "--parity", "odd",
                    "--reply-timeout", "20", "--eol-delay", "10", "--online"})
                .nExit == 0;
   });
