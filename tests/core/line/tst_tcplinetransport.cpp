@@ -1,7 +1,9 @@
 // The line over raw TCP, against simulated indicators offered on the loopback address.
 #include "CompletionRecorder.h"
+#include "LoopbackPort.h"
 #include "SimBus.h"
 #include "SimTcpRelay.h"
+#include "StatusPoller.h"
 #include "doc/Scale.h"
 #include "line/IndicatorLine.h"
 #include "line/PortUrl.h"
@@ -20,20 +22,6 @@
 namespace {
 
 constexpr int WAIT_MS = 10000;
-
-// A port on 127.0.0.1 that nothing listens on: bound once to get a free number, then let go.
-quint16 UnusedPort()
-{
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t nLength = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // A server that takes every connection and hangs up on it at once, counting them.
 class CHangUpServer
@@ -156,7 +144,7 @@ void TestTcpLineTransport::openFails_data()
 {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("error");
-  const quint16 nUnused = UnusedPort();
+  const quint16 nUnused = FreeLoopbackPort();
   QTest::newRow("refused") << Url(nUnused) << QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
   const QString strBad = QStringLiteral("socket://127.0.0.1");
   QTest::newRow("no port") << strBad << CPortUrl::Parse(strBad).GetError();
@@ -187,27 +175,17 @@ void TestTcpLineTransport::droppedConnectionFailsRequestsThenRecovers()
   const quint16 nPort = m_pRelay->Port();
   QVERIFY(m_pLine->SetPortName(Url(nPort)));
   QVERIFY(m_pLine->OpenPort());
-  CScale scale;
-  scale.m_bCommError = 1;
-  int nQueued = 0;
-  // Polls as a display would, until the record shows the flag wanted.
-  const auto pollUntil = [&](qint32 bCommError) {
-    if (m_pLine->GetQueueCount() == 0) {
-      m_pLine->QueueStatusQuery(5, &scale);
-      ++nQueued;
-    }
-    return scale.m_bCommError == bCommError;
-  };
-  QTRY_VERIFY_WITH_TIMEOUT(pollUntil(0), WAIT_MS);
+  CStatusPoller poller(*m_pLine, 5);
+  QTRY_VERIFY_WITH_TIMEOUT(poller.Shows(0), WAIT_MS);
   // The server goes away: the requests still complete, unanswered.
   m_pRelay->Close();
-  QTRY_VERIFY_WITH_TIMEOUT(pollUntil(1), WAIT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(poller.Shows(1), WAIT_MS);
   QVERIFY(m_pLine->IsOnline());
   // It comes back on the same port: the line finds it again by itself.
   QVERIFY(m_pRelay->Listen(nPort, m_pBus->SlavePath()));
-  QTRY_VERIFY_WITH_TIMEOUT(pollUntil(0), WAIT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(poller.Shows(0), WAIT_MS);
   // Every request queued came back; none was lost or stuck on the way.
-  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), nQueued, WAIT_MS);
+  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), poller.Queued(), WAIT_MS);
   QCOMPARE(m_pLine->GetQueueCount(), 0);
 }
 
