@@ -1,5 +1,6 @@
 #include "PtyPeer.h"
 #include "SimBus.h"
+#include "TtySettings.h"
 #include "line/PortTrace.h"
 #include "line/SerialPort.h"
 
@@ -38,18 +39,6 @@ private:
     CPortSettings settings;
     settings.m_strDevice = strDevice;
     return settings;
-  }
-
-  // What a second descriptor on the same tty sees of the settings.
-  static std::optional<termios2> TtySettings(const QString& strPath)
-  {
-    const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-      return std::nullopt;
-    termios2 tio = {};
-    const int nResult = ::ioctl(fd, TCGETS2, &tio);
-    ::close(fd);
-    return nResult == 0 ? std::optional(tio) : std::nullopt;
   }
 };
 
