@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // Records every message and answers from a queue (PROMPT_ANSWER_OK / Cancel when it runs dry).
 class CRecordingPrompt : public CPrompt
@@ -42,6 +43,15 @@ inline bool WriteSetup(const QString& strPath, const QString& strPort = QString(
       return false;
   }
   return doc.OnSaveDocument(strPath);
+}
+
+// Keeps a picture of pWidget as <name>.png in the folder WEVO_SHOT_DIR names, for a person to look
+// at; nothing when it is not set.
+inline void SaveShot(QWidget* pWidget, const QString& strName)
+{
+  const QString strDir = qEnvironmentVariable("WEVO_SHOT_DIR");
+  if (!strDir.isEmpty())
+    pWidget->grab().save(strDir + QLatin1Char('/') + strName + QStringLiteral(".png"));
 }
 
 // Settings and state of the tests stay away from the user's own.

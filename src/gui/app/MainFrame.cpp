@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/AboutBox.h"
 #include "app/DesktopDialogs.h"
 #include "app/DesktopPrompt.h"
 #include "app/DisplayTemplate.h"
@@ -121,6 +122,7 @@ void CMainFrame::CreateActions()
     if (CWevoDoc* pDoc = GetActiveDocument())
       pDoc->OnSettings();
   });
+  connect(a.m_pAbout, &QAction::triggered, this, [this] { CAboutBox(this).exec(); });
   connect(a.m_pCascade, &QAction::triggered, m_pArea, &QMdiArea::cascadeSubWindows);
   connect(a.m_pTile, &QAction::triggered, m_pArea, &QMdiArea::tileSubWindows);
   connect(a.m_pArrange, &QAction::triggered, this, &CMainFrame::OnWindowArrange);

@@ -4,6 +4,7 @@
 #include "app/GuiStrings.h"
 #include "app/InstanceServer.h"
 #include "app/MainFrame.h"
+#include "app/SplashWindow.h"
 #include "app/TerminalTemplate.h"
 #include "measure/MeasLeaderRegistry.h"
 
@@ -47,6 +48,7 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
     std::printf("%s %s\n", qPrintable(GuiString(IDS_APP_TITLE)), WEVO_VERSION_STRING);
     return 0;
   }
+  CSplashWindow::EnableSplashScreen(!parser.isSet(noSplashOption));
   const QString strFile = parser.positionalArguments().isEmpty()
                               ? QString()
                               : QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
@@ -59,6 +61,7 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
   m_pluginPatterns = CMeasLeaderRegistry::SearchPatterns(settings, QCoreApplication::applicationDirPath());
 
   m_pMainFrame = std::make_unique<CMainFrame>(m_pluginPatterns, m_pPrompt);
+  CSplashWindow::ShowSplashScreen(m_pMainFrame.get());
   m_pMainFrame->showMaximized();
 
   m_pServer = std::make_unique<CInstanceServer>(m_strInstanceName);

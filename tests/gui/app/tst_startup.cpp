@@ -4,6 +4,7 @@
 #include "app/TerminalTemplate.h"
 #include "app/WevoApp.h"
 #include "line/TerminalFrame.h"
+#include "line/TerminalView.h"
 
 #include <QAction>
 #include <QFile>
@@ -87,6 +88,13 @@ private slots:
     QCOMPARE(pFrame->GetMenuId(), int(MENU_TERMINAL));
     QCOMPARE(MenuTitles(*pFrame), (QStringList{"&File", "&View", "&Window", "&Help"}));
     QCOMPARE(pFrame->GetActiveDocument(), docs.first());
+    pFrame->resize(800, 500);
+    pTerminal->showNormal();
+    pTerminal->GetView()->AppendTraffic(QStringLiteral("\x01"
+                                                       "07?S\r\n"
+                                                       "\x02"
+                                                       "S+  12.34kg\r\n"));
+    SaveShot(pFrame, QStringLiteral("mainframe"));
   }
 
   void unopenableFileEndsStartup_data()
