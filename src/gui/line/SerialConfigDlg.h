@@ -1,0 +1,50 @@
+#pragma once
+
+#include "doc/DocDialogs.h"
+#include "doc/PropertyPage.h"
+
+class CScaleTable;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The "Serial line" page: port, speed, parity, reply timeout, EOL delay and "Go on-line", on copies
+// of the line's values, and "Autodetect scales", which scans the bus with the page's settings and
+// configures the records of the indicators that answer.
+class CSerialConfigDlg : public CPropertyPage
+{
+  Q_OBJECT
+
+public:
+  CSerialConfigDlg(CScaleTable* pScaleTable, const CSerialPageValues& values, QWidget* pParent = nullptr);
+
+  // The values as the controls hold them; a refused or missing entry keeps the value it had.
+  CSerialPageValues GetValues() const;
+  // Refuses a reply timeout or EOL delay outside 0..4000 with the range message.
+  bool Validate() override;
+  // The directory the port list takes the stable names from; tests give their own.
+  void SetByIdDir(const QString& strDir);
+
+signals:
+  // A scan found indicators: the sheet shows the Scales page.
+  void ScalesDetected();
+
+private:
+  void MarkModified();
+  void OnParityChosen();
+  void OnAutodetect();
+  void UpdateDataBits();
+  // The number in pEdit if it lies in 0..4000.
+  static bool ReadMs(const QLineEdit* pEdit, quint32& nMs);
+
+  CScaleTable* m_pScaleTable;
+  CSerialPageValues m_values;
+  QComboBox* m_pPort;
+  QComboBox* m_pSpeed;
+  QComboBox* m_pParity;
+  QLabel* m_pDataBits;
+  QLineEdit* m_pReplyTimeout;
+  QLineEdit* m_pEolDelay;
+  QCheckBox* m_pGoOnline;
+};

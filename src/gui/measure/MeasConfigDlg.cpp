@@ -1,0 +1,24 @@
+#include "measure/MeasConfigDlg.h"
+
+#include "measure/MeasLeaderRegistry.h"
+#include "measure/Measurement.h"
+
+CMeasConfigDlg::CMeasConfigDlg(CMeasurementMap* pMeasurements, const CMeasLeaderRegistry* pRegistry,
+                               QWidget* pParent)
+    : CCollectionPage(GuiString(IDS_MEAS_PAGE), pMeasurements, IDS_MEAS_NAME_EXISTS, pParent),
+      m_pRegistry(pRegistry)
+{
+  SetColumns({GuiString(IDS_COLUMN_NAME), GuiString(IDS_COLUMN_TYPE)}, {7, 3});
+  UpdateButtons();
+  Fill();
+}
+
+QString CMeasConfigDlg::TypeText(const CMeasurement* pMeasurement) const
+{
+  return m_pRegistry->GetLeaderName(pMeasurement->GetLeaderId());
+}
+
+std::unique_ptr<CMeasPropDlg> CMeasConfigDlg::MakeDialog(CMeasurement* pMeasurement)
+{
+  return std::make_unique<CMeasPropDlg>(pMeasurement, m_pRegistry, this);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "output/DisplayOutputWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QDialog;
+class QTextEdit;
+
+// The window of a display output: a small tool window of the main window holding the text, which
+// the user cannot close. The output owns this object; the window itself may go first with its
+// owner window, and is destroyed with this object otherwise.
+class CDisplayOutputWnd : public QObject, public CDisplayOutputWindow
+{
+  Q_OBJECT
+
+public:
+  explicit CDisplayOutputWnd(QWidget* pOwner);
+  ~CDisplayOutputWnd() override;
+
+  void Show() override;
+  void Hide() override;
+  void SetCaption(const QString& strCaption) override;
+  void Activate() override;
+  void ClearText() override;
+  void AppendText(const QString& strText) override;
+  void RemoveFront(qsizetype nCount) override;
+  QPoint GetOffset() const override;
+  void MoveTo(const QPoint& offset) override;
+
+  QDialog* GetDialog() const { return m_pDialog; }
+
+protected:
+  // Keeps the window open against its close box, Escape and Enter.
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+  QPoint OwnerOrigin() const;
+
+  QPointer<QDialog> m_pDialog;
+  QPointer<QTextEdit> m_pText;
+};

@@ -1,0 +1,28 @@
+#include "output/OutputConfigDlg.h"
+
+#include "output/Output.h"
+#include "output/OutputFactory.h"
+
+COutputConfigDlg::COutputConfigDlg(COutputMap* pOutputs, QWidget* pParent)
+    : CCollectionPage(GuiString(IDS_OUTPUTS_PAGE), pOutputs, IDS_OUTPUT_NAME_EXISTS, pParent)
+{
+  SetColumns({GuiString(IDS_COLUMN_NAME), GuiString(IDS_COLUMN_TYPE), GuiString(IDS_COLUMN_TARGET)},
+             {2, 2, 6});
+  UpdateButtons();
+  Fill();
+}
+
+QString COutputConfigDlg::TypeText(const COutput* pOutput) const
+{
+  return GetOutputTypeName(pOutput->GetType());
+}
+
+QStringList COutputConfigDlg::ExtraColumns(const COutput* pOutput) const
+{
+  return {pOutput->GetTarget()};
+}
+
+std::unique_ptr<COutputPropDlg> COutputConfigDlg::MakeDialog(COutput* pOutput)
+{
+  return std::make_unique<COutputPropDlg>(pOutput, this);
+}
