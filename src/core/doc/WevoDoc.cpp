@@ -304,6 +304,15 @@ int CWevoDoc::OnSettings()
   values.m_nEolDelay = m_pLine->GetEolDelay();
   values.m_bGoOnline = m_pLine->IsOnline();
   const bool bWasOnline = m_pLine->IsOnline();
+  const CSerialPageValues before = values;
+  // The line is off-line here, so no setter reopens the port.
+  const auto fnWriteLine = [this](const CSerialPageValues& page) {
+    m_pLine->SetPortName(page.m_strPortName);
+    m_pLine->SetBaudRate(page.m_nBaudRate);
+    m_pLine->SetParity(page.m_nParity);
+    m_pLine->SetReplyTimeout(page.m_nReplyTimeout);
+    m_pLine->SetEolDelay(page.m_nEolDelay);
+  };
 
   SetViewsOnline(false);
   // The outputs stay open until the exchange in flight has handed its printout over.
@@ -313,11 +322,7 @@ int CWevoDoc::OnSettings()
 
   bool bAccepted = m_pDialogs->RunSettingsSheet(this, values);
   while (bAccepted) {
-    m_pLine->SetPortName(values.m_strPortName);
-    m_pLine->SetBaudRate(values.m_nBaudRate);
-    m_pLine->SetParity(values.m_nParity);
-    m_pLine->SetReplyTimeout(values.m_nReplyTimeout);
-    m_pLine->SetEolDelay(values.m_nEolDelay);
+    fnWriteLine(values);
     if (!values.m_bGoOnline || m_pLine->OpenPort())
       break;
     const int nAnswer = m_pPrompt ? m_pPrompt->MessageBox(CoreString(IDS_ERROR_INIT_PORT_RETRY),
@@ -329,11 +334,14 @@ int CWevoDoc::OnSettings()
   }
 
   if (!bAccepted) {
+    // Cancelled, also in a Retry: the document runs as before the command, on its old line
+    // settings; an off-line document keeps its outputs closed.
+    fnWriteLine(before);
     if (bWasOnline) {
       m_pLine->OpenPort();
       SetViewsOnline(true);
+      OpenOutputs();
     }
-    OpenOutputs();
     return DOC_SETTINGS_CANCELLED;
   }
   SyncScaleViews();

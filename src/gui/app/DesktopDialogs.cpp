@@ -1,15 +1,16 @@
 #include "app/DesktopDialogs.h"
 
+#include "doc/ConfigPropSht.h"
 #include "line/DirectCommandDlg.h"
 
-bool CDesktopDialogs::RunSettingsSheet(CWevoDoc* /*pDoc*/, CSerialPageValues& /*values*/)
+bool CDesktopDialogs::RunSettingsSheet(CWevoDoc* pDoc, CSerialPageValues& values)
 {
-  return false;
+  return CConfigPropSht::Run(pDoc, values, m_pParent);
 }
 
 bool CDesktopDialogs::CanRunSettingsSheet() const
 {
-  return false;
+  return true;
 }
 
 bool CDesktopDialogs::RunDirectCommand(QString& strCommand, int& nAddress)

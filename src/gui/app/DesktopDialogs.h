@@ -10,8 +10,7 @@ class CDesktopDialogs : public CDocDialogs
 public:
   explicit CDesktopDialogs(QWidget* pParent) : m_pParent(pParent) {}
 
-  // The Settings sheet; while the program has none, every run counts as cancelled, so File New
-  // makes no document and the Settings command stays disabled.
+  // The Settings sheet over the main frame.
   bool RunSettingsSheet(CWevoDoc* pDoc, CSerialPageValues& values) override;
   bool CanRunSettingsSheet() const;
   bool RunDirectCommand(QString& strCommand, int& nAddress) override;

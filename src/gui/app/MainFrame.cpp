@@ -8,6 +8,7 @@
 #include "app/GuiStrings.h"
 #include "app/TerminalTemplate.h"
 #include "doc/WevoDoc.h"
+#include "output/OutputKindDialogs.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -35,6 +36,8 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
   setCentralWidget(m_pArea);
 
   m_pDialogs = std::make_unique<CDesktopDialogs>(this);
+  // Before any document exists, so that every display output it loads gets its window.
+  m_pOutputDialogs = std::make_unique<COutputKindDialogs>(this);
   m_pDisplayTemplate = std::make_unique<CDisplayTemplate>(m_pArea);
   m_pTerminalTemplate = new CTerminalTemplate(m_pArea, m_pPrompt, m_pDialogs.get(), m_pDisplayTemplate.get(),
                                               pluginPatterns, this);
@@ -197,6 +200,8 @@ void CMainFrame::UpdateMenus()
   // change when the user looks at another program.
   auto* pFrame = dynamic_cast<CDocFrame*>(m_pArea->currentSubWindow());
   const int nMenuId = pFrame ? pFrame->GetMenuId() : MENU_NO_DOCUMENT;
+  // Settings is a command of the active document.
+  m_actions.m_pSettings->setEnabled(pFrame && m_pDialogs->CanRunSettingsSheet());
   if (nMenuId == m_nMenuId)
     return;
   m_nMenuId = nMenuId;

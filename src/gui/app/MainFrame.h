@@ -5,6 +5,7 @@
 #include <memory>
 
 class CDesktopDialogs;
+class COutputKindDialogs;
 class CDisplayTemplate;
 class CPrompt;
 class CTerminalTemplate;
@@ -59,6 +60,7 @@ private:
   CPrompt* m_pPrompt;
   QMdiArea* m_pArea;
   std::unique_ptr<CDesktopDialogs> m_pDialogs;
+  std::unique_ptr<COutputKindDialogs> m_pOutputDialogs;
   std::unique_ptr<CDisplayTemplate> m_pDisplayTemplate;
   CTerminalTemplate* m_pTerminalTemplate;
   int m_nMenuId = 0;

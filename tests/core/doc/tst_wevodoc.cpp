@@ -550,11 +550,12 @@ void tst_WevoDoc::settings()
   }
   QVERIFY(!f.doc.GetLine().IsOnline());
   QCOMPARE(pOutput->m_nCloses, 1);
-  // Cancelling reopens the outputs even off-line; accepting off-line does not.
-  QCOMPARE(pOutput->m_nOpens, result == DOC_SETTINGS_CANCELLED ? 1 : 0);
+  // The document was off-line: its outputs stay closed whether the sheet was accepted or not.
+  QCOMPARE(pOutput->m_nOpens, 0);
   QCOMPARE(f.doc.GetScale(2)->m_pView != nullptr, viewsMade);
   QCOMPARE(f.doc.IsModified(), result == DOC_SETTINGS_ACCEPTED);
-  if (result == DOC_SETTINGS_ACCEPTED || sheetResults.size() > 1) {
+  // A cancelled sheet, also one run again after a failed "Go on-line", leaves the old settings.
+  if (result == DOC_SETTINGS_ACCEPTED) {
     QCOMPARE(f.doc.GetLine().GetPortName(), port);
     QCOMPARE(f.doc.GetLine().GetBaudRate(), 19200u);
     QCOMPARE(f.doc.GetLine().GetParity(), quint8(2));
