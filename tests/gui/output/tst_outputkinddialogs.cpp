@@ -102,8 +102,7 @@ private slots:
     CFileOutput output;
     output.m_strName = QStringLiteral("Log");
     CModalScript script;
-    script
-        .Then<CFileOutputDlg>([](CFileOutputDlg* pDialog) { Press(pDialog, "buttonCancel"); })
+    script.Then<CFileOutputDlg>([](CFileOutputDlg* pDialog) { Press(pDialog, "buttonCancel"); })
         .Then<CFileOutputDlg>([&](CFileOutputDlg* pDialog) {
           // Cancel only shows the dialog again.
           Edit(pDialog, "editFileName")->setText(strMissing);
@@ -118,7 +117,8 @@ private slots:
     QCOMPARE(output.Configure(), 0);
     QVERIFY(script.IsDone());
     QCOMPARE(script.m_messages.size(), 2);
-    QVERIFY(script.m_messages.first().startsWith(QStringLiteral("Cannot create the output file (") + strMissing + ")"));
+    QVERIFY(script.m_messages.first().startsWith(QStringLiteral("Cannot create the output file (") +
+                                                 strMissing + ")"));
     // OK on the warning keeps the name anyway.
     QCOMPARE(output.m_strFileName, strMissing);
 
