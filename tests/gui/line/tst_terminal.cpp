@@ -29,7 +29,8 @@ void WhenDialogOpens(std::function<void(CDirectCommandDlg*)> fnAct)
   pTimer->setInterval(5);
   QObject::connect(pTimer, &QTimer::timeout, [pTimer, fnAct] {
     auto* pDlg = qobject_cast<CDirectCommandDlg*>(QApplication::activeModalWidget());
-    if (!pDlg || !pDlg->isVisible())
+    // Focus arrives with the window's activation, an event of its own that may come after it shows.
+    if (!pDlg || !pDlg->isVisible() || !pDlg->isActiveWindow())
       return;
     pTimer->stop();
     pTimer->deleteLater();
