@@ -224,6 +224,25 @@ qint64 CTcpLineTransport::BytesWaiting()
   return m_fd < 0 ? -1 : 0;
 }
 
+bool CTcpLineTransport::WaitReadable(int nTimeoutMs)
+{
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(nTimeoutMs, 0));
+  while (m_bOpen && EnsureConnected()) {
+    if (!m_rxData.isEmpty())
+      return true;
+    pollfd pfd = {m_fd, POLLIN, 0};
+    const int nReady = ::poll(&pfd, 1, MsLeft(tEnd));
+    if (nReady < 0 && errno == EINTR)
+      continue;
+    if (nReady <= 0)
+      return false;
+    // A hang-up wakes poll too; receiving tells bytes from a lost connection.
+    if (!Drain())
+      return !m_rxData.isEmpty();
+  }
+  return false;
+}
+
 qint64 CTcpLineTransport::Read(char* pData, qint64 nMax)
 {
   if (!m_bOpen || nMax <= 0)

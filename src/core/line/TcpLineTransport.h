@@ -27,6 +27,8 @@ public:
   void Close() override;
   bool IsOpen() const override { return m_bOpen; }
   qint64 BytesWaiting() override;
+  // Waits on the socket; Telnet commands alone do not count as bytes waiting.
+  bool WaitReadable(int nTimeoutMs) override;
   qint64 Read(char* pData, qint64 nMax) override;
   // Returns once the bytes are in the socket's send buffer; false when closed or the connection
   // failed.

@@ -87,6 +87,7 @@ private slots:
   void openFails();
   void droppedConnectionFailsRequestsThenRecovers();
   void reconnectsAtMostOnceASecond();
+  void waitReadableWakesOnData();
 
 private:
   std::unique_ptr<CSimBus> m_pBus;
@@ -208,6 +209,33 @@ void TestTcpLineTransport::reconnectsAtMostOnceASecond()
   // The first connection and one more for each whole second that passed.
   QVERIFY2(server.Accepted() >= 2 && server.Accepted() <= 3,
            qPrintable(QStringLiteral("%1 connections in %2 ms").arg(server.Accepted()).arg(timer.elapsed())));
+}
+
+void TestTcpLineTransport::waitReadableWakesOnData()
+{
+  CTcpLineTransport transport;
+  CPortSettings settings;
+  settings.m_strDevice = Url(m_pRelay->Port());
+  QVERIFY(transport.Open(settings));
+  QVERIFY(!transport.WaitReadable(20));
+  const QByteArray request("\x01"
+                           "05?I\r\n");
+  QVERIFY(transport.Write(request.constData(), request.size()));
+  QByteArray reply;
+  while (!reply.endsWith('\n') && transport.WaitReadable(WAIT_MS)) {
+    char buffer[256];
+    const qint64 nRead = transport.Read(buffer, qMin<qint64>(transport.BytesWaiting(), sizeof buffer));
+    QVERIFY(nRead > 0);
+    reply.append(buffer, nRead);
+  }
+  QCOMPARE(reply, "\x02" + m_pBus->LimitsString(5) + "\r\n");
+  // Once the server has gone the wait ends at once, not after its time.
+  m_pRelay->Close();
+  QElapsedTimer timer;
+  timer.start();
+  QVERIFY(!transport.WaitReadable(WAIT_MS));
+  QVERIFY(timer.elapsed() < WAIT_MS);
+  QVERIFY(transport.HasFailed());
 }
 
 QTEST_GUILESS_MAIN(TestTcpLineTransport)
