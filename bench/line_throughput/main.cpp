@@ -3,11 +3,17 @@
 // the described waits allow (the reply timeout, the poll steps a read must make, the reply's bytes
 // at the paced line speed), and the time the bytes themselves need on the wire.
 //
+// With a network transport the line runs over the pty and then over loopback TCP to the same
+// simulator (its own raw listener, or a private ser2net for RFC 2217), and the network figure is
+// also given as a share of the pty's.
+//
 //   line_throughput [--seconds N] [--scales N] [--reply-timeout MS] [--eol-delay MS]
-//                   [--timing described|fast|both]
+//                   [--timing described|fast|both] [--transport pty|tcp|rfc2217]
 
 #include "ReferencePoller.h"
+#include "Ser2netServer.h"
 #include "SimBus.h"
+#include "SimTcpRelay.h"
 #include "ThroughputModel.h"
 #include "doc/Scale.h"
 #include "line/IndicatorLine.h"
@@ -198,7 +204,10 @@ int main(int argc, char** argv)
   const QCommandLineOption timing(QStringLiteral("timing"),
                                   QStringLiteral("The line's timing: described, fast or both."),
                                   QStringLiteral("T"), QStringLiteral("both"));
-  parser.addOptions({seconds, scaleCount, replyTimeout, eolDelay, timing});
+  const QCommandLineOption transport(QStringLiteral("transport"),
+                                     QStringLiteral("The line's transport: pty, tcp or rfc2217."),
+                                     QStringLiteral("T"), QStringLiteral("pty"));
+  parser.addOptions({seconds, scaleCount, replyTimeout, eolDelay, timing, transport});
   parser.process(app);
   const int nScales = qBound(1, parser.value(scaleCount).toInt(), 99);
   const int nSeconds = qMax(1, parser.value(seconds).toInt());
@@ -208,6 +217,12 @@ int main(int argc, char** argv)
   const std::optional<LineTiming> chosen = ParseLineTiming(strTiming);
   if (!chosen && strTiming != QLatin1String("both")) {
     std::fprintf(stderr, "unknown timing %s\n", qPrintable(strTiming));
+    return 2;
+  }
+  const QString strTransport = parser.value(transport);
+  if (strTransport != QLatin1String("pty") && strTransport != QLatin1String("tcp") &&
+      strTransport != QLatin1String("rfc2217")) {
+    std::fprintf(stderr, "unknown transport %s\n", qPrintable(strTransport));
     return 2;
   }
 
@@ -224,6 +239,23 @@ int main(int argc, char** argv)
     bus.SetLoad(nAddress, 10.0 * nAddress);
   }
   const CThroughputModel model(BENCH_BAUD, BENCH_TURNAROUND_MS, nReplyTimeout, nEolDelay);
+  // The network ends stay unused with the pty alone; both listen on 127.0.0.1 only.
+  CSimTcpRelay relay;
+  CSer2netServer server;
+  QString strUrl;
+  if (strTransport == QLatin1String("tcp")) {
+    if (!relay.Listen(0, bus.SlavePath())) {
+      std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+      return 1;
+    }
+    strUrl = QStringLiteral("socket://127.0.0.1:%1").arg(relay.Port());
+  } else if (strTransport == QLatin1String("rfc2217")) {
+    if (!server.Start(bus.SlavePath())) {
+      std::fprintf(stderr, "cannot start ser2net: %s\n", qPrintable(server.Log()));
+      return 1;
+    }
+    strUrl = server.RfcUrl();
+  }
 
   std::printf("scales %d, reply timeout %u ms, EOL delay %u ms, %d baud paced, turnaround %d ms, %d s each\n",
               nScales, nReplyTimeout, nEolDelay, BENCH_BAUD, BENCH_TURNAROUND_MS, nSeconds);
@@ -239,6 +271,16 @@ int main(int argc, char** argv)
     if (!figures)
       return 1;
     Print(qPrintable(LineTimingName(eTiming)), *figures, reference);
+    if (strUrl.isEmpty())
+      continue;
+    const std::optional<CRunFigures> network =
+        RunLine(app, strUrl, eTiming, nScales, nReplyTimeout, nEolDelay, nSeconds, model);
+    if (!network)
+      return 1;
+    const QString strName = LineTimingName(eTiming) + QLatin1Char('/') + strTransport;
+    Print(qPrintable(strName), *network, reference);
+    std::printf("%-10s over the pty %.4f\n", qPrintable(strName),
+                figures->PerSecond() > 0 ? network->PerSecond() / figures->PerSecond() : 0.0);
   }
   Print("reference", *reference, std::nullopt);
   // Late bytes shorten the next exchange, which neither model knows.

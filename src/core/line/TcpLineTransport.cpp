@@ -185,6 +185,11 @@ bool CTcpLineTransport::Drain()
   while (m_fd >= 0) {
     const ssize_t nRead = ::recv(m_fd, buffer, sizeof buffer, 0);
     if (nRead > 0) {
+      // Acknowledged at once, not after the delayed-ACK wait: a server that holds small segments
+      // back until the last one is acknowledged (Nagle) would otherwise cut a reply in two, with
+      // up to 40 ms between the parts. The kernel clears the flag again, so it is set each time.
+      const int nOn = 1;
+      ::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &nOn, sizeof nOn);
       Receive(buffer, nRead);
       continue;
     }
