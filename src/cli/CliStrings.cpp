@@ -160,6 +160,9 @@ QString CliString(int nId)
                       "when it does not exist; its own line settings serve when --port is left out.")},
       {IDS_CLI_OPT_FORCE, QStringLiteral("Replace FILE when it exists.")},
       {IDS_CLI_FILE_EXISTS, QStringLiteral("%1 exists; --force replaces it.")},
+      {IDS_CLI_OPT_TIMING,
+       QStringLiteral("Line timing for this run: described (full waits) or fast (each read ends with its "
+                      "reply); without it the machine's setting Line/Timing holds.")},
   };
   return table.value(nId);
 }

@@ -130,6 +130,7 @@ enum CliStringId : int {
   IDS_CLI_OPT_SAVE = 3125,                // help of --save
   IDS_CLI_OPT_FORCE = 3126,               // help of --force
   IDS_CLI_FILE_EXISTS = 3127,             // "%1 exists; --force replaces it."
+  IDS_CLI_OPT_TIMING = 3200,              // help of --timing
 };
 
 // The text of id; an empty text for an id the table does not hold.

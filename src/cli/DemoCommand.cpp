@@ -8,6 +8,7 @@
 #include "SetupFile.h"
 #include "SignalWatcher.h"
 #include "SimBus.h"
+#include "TimingOption.h"
 #include "doc/Archive.h"
 #include "doc/Scale.h"
 #include "doc/WevoDoc.h"
@@ -128,6 +129,7 @@ void CDemoCommand::AddOptions(QCommandLineParser& parser)
 {
   parser.addOption(DurationOption());
   parser.addOption(TraceOption());
+  parser.addOption(CTimingOption::Option());
 }
 
 int CDemoCommand::Execute(const QCommandLineParser& parser)
@@ -139,6 +141,10 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
   qint64 nMs = -1;
   if (!ReadDuration(parser, nMs, nExit))
     return nExit;
+  LineTiming eTiming = LINE_TIMING_DESCRIBED;
+  QString strError;
+  if (!CTimingOption::Read(parser, eTiming, strError))
+    return UsageError(strError);
 
   ApplyTrace(parser);
   CSignalWatcher watcher;
@@ -156,7 +162,6 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
   dir.setAutoRemove(false);
   const QString strSetupPath = dir.filePath(QStringLiteral("demo.rv3"));
   const QString strLogPath = dir.filePath(QStringLiteral("weighing.log"));
-  QString strError;
   if (!WriteSetup(strSetupPath, bus.SlavePath(), strLogPath, strError))
     return Failure(strError);
 
@@ -164,7 +169,7 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
   CConsole::OutLine(CliString(IDS_CLI_DEMO_LOG).arg(strLogPath));
   CDemoObserver observer;
   CHeadlessSession session(&observer);
-  nExit = session.Open(strSetupPath);
+  nExit = session.Open(strSetupPath, eTiming);
   if (nExit != CLI_EXIT_OK)
     return nExit;
   return CRunCommand::RunUntilStopped(session, watcher, nMs);

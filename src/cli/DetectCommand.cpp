@@ -6,6 +6,7 @@
 #include "HeadlessPrompt.h"
 #include "LineOptions.h"
 #include "SetupFile.h"
+#include "TimingOption.h"
 #include "doc/ScaleTable.h"
 #include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
@@ -30,6 +31,7 @@ void CDetectCommand::AddOptions(QCommandLineParser& parser)
   CLineOptions::AddTo(parser);
   parser.addOption(TraceOption());
   parser.addOption({OPT_SAVE, CliString(IDS_CLI_OPT_SAVE), QStringLiteral("FILE")});
+  parser.addOption(CTimingOption::Option());
 }
 
 int CDetectCommand::Execute(const QCommandLineParser& parser)
@@ -59,13 +61,15 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
   // A loaded on-line flag reads as on-line without an open port; the setters would open it.
   const bool bStoredOnline = line.IsOnline();
   line.SetStoredOnline(false);
-  if (!CLineOptions::ApplyTo(parser, line, strError))
+  LineTiming eTiming = LINE_TIMING_DESCRIBED;
+  if (!CLineOptions::ApplyTo(parser, line, strError) || !CTimingOption::Read(parser, eTiming, strError))
     return UsageError(strError);
   line.SetStoredOnline(bStoredOnline);
 
   ApplyTrace(parser);
   CScaleDetection scan(line.GetPortName(), line.GetBaudRate(), line.GetParity(), line.GetReplyTimeout(),
                        line.GetEolDelay());
+  scan.SetTiming(eTiming);
   CScaleTable& table = doc.GetScaleTable();
   const int nFound = scan.Run(table);
   if (nFound == DETECT_PORT_FAILED)

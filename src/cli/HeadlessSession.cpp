@@ -24,7 +24,7 @@ CHeadlessSession::~CHeadlessSession()
   Close();
 }
 
-int CHeadlessSession::Open(const QString& strPath)
+int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
 {
   m_pDoc = std::make_unique<CWevoDoc>(CMeasLeaderRegistry::DefaultSearchPatterns());
   m_pDoc->SetPrompt(&m_prompt);
@@ -41,6 +41,7 @@ int CHeadlessSession::Open(const QString& strPath)
   }
 
   CIndicatorLine& line = m_pDoc->GetLine();
+  line.SetTiming(eTiming);
   if (!line.IsOnline()) {
     if (!line.OpenPort()) {
       CConsole::ErrLine(CoreString(IDS_ERROR_INIT_PORT));

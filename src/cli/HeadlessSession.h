@@ -4,6 +4,7 @@
 #include "HeadlessTerminal.h"
 #include "HeadlessViewFactory.h"
 #include "RunObserver.h"
+#include "line/LineTiming.h"
 
 #include <QObject>
 #include <memory>
@@ -24,9 +25,9 @@ public:
   // Closes when still open.
   ~CHeadlessSession() override;
 
-  // Opens strPath and brings it on-line whatever its stored flag says. CLI_EXIT_OK, or
+  // Opens strPath and brings it on-line in eTiming whatever its stored flag says. CLI_EXIT_OK, or
   // CLI_EXIT_FAILED after a one-line message on stderr (file not loadable, port not openable).
-  int Open(const QString& strPath);
+  int Open(const QString& strPath, LineTiming eTiming);
   // Closes the document (Closed). The document lets the exchange in flight finish first, so a
   // reading the line has taken is never dropped; the requests still queued are.
   void Close();

@@ -4,6 +4,7 @@
 #include "HeadlessSession.h"
 #include "JsonEventObserver.h"
 #include "SignalWatcher.h"
+#include "TimingOption.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -18,6 +19,7 @@ void CRunCommand::AddOptions(QCommandLineParser& parser)
   parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_RUN));
   parser.addOption(DurationOption());
   parser.addOption(TraceOption());
+  parser.addOption(CTimingOption::Option());
   parser.addOption({QStringLiteral("events"), CliString(IDS_CLI_OPT_EVENTS)});
 }
 
@@ -30,6 +32,10 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   qint64 nMs = -1;
   if (!ReadDuration(parser, nMs, nExit))
     return nExit;
+  LineTiming eTiming = LINE_TIMING_DESCRIBED;
+  QString strError;
+  if (!CTimingOption::Read(parser, eTiming, strError))
+    return UsageError(strError);
 
   ApplyTrace(parser);
   // Watching before the set-up opens, so that a stop request never kills a half-open line.
@@ -38,7 +44,7 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
     return Failure(CliString(IDS_CLI_SIGNALS));
   CJsonEventObserver events;
   CHeadlessSession session(parser.isSet(QStringLiteral("events")) ? &events : nullptr);
-  nExit = session.Open(files.first());
+  nExit = session.Open(files.first(), eTiming);
   if (nExit != CLI_EXIT_OK)
     return nExit;
   return RunUntilStopped(session, watcher, nMs);

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "CoreStrings.h"
 #include "LineOptions.h"
+#include "TimingOption.h"
 #include "line/IndicatorLine.h"
 #include "line/LineCompletionEvent.h"
 #include "line/TerminalText.h"
@@ -51,6 +52,7 @@ void CSendCommand::AddOptions(QCommandLineParser& parser)
   parser.addPositionalArgument(QStringLiteral("COMMAND"), CliString(IDS_CLI_ARG_COMMAND));
   CLineOptions::AddTo(parser);
   parser.addOption(TraceOption());
+  parser.addOption(CTimingOption::Option());
   parser.addOption({QStringLiteral("address"), CliString(IDS_CLI_OPT_ADDRESS), QStringLiteral("N")});
 }
 
@@ -73,8 +75,10 @@ int CSendCommand::Execute(const QCommandLineParser& parser)
   ApplyTrace(parser);
   CIndicatorLine line;
   QString strError;
-  if (!CLineOptions::ApplyTo(parser, line, strError))
+  LineTiming eTiming = LINE_TIMING_DESCRIBED;
+  if (!CLineOptions::ApplyTo(parser, line, strError) || !CTimingOption::Read(parser, eTiming, strError))
     return UsageError(strError);
+  line.SetTiming(eTiming);
 
   if (!line.OpenPort())
     return Failure(CoreString(IDS_ERROR_INIT_PORT));

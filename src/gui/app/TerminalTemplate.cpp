@@ -4,6 +4,7 @@
 #include "doc/ArchiveException.h"
 #include "doc/Prompt.h"
 #include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
 #include "line/TerminalFrame.h"
 #include "line/TerminalView.h"
 
@@ -36,6 +37,8 @@ CTerminalTemplate::CEntry* CTerminalTemplate::CreateEntry()
   auto pEntry = std::make_unique<CEntry>();
   pEntry->m_pDoc = std::make_unique<CWevoDoc>(m_pluginPatterns);
   CWevoDoc* pDoc = pEntry->m_pDoc.get();
+  // The line timing is chosen per machine, never stored with the set-up.
+  pDoc->GetLine().SetTiming(ReadLineTiming());
   pDoc->SetPrompt(m_pPrompt);
   pDoc->SetDialogs(m_pDialogs);
   pDoc->SetScaleViewFactory(m_pViews);

@@ -15,6 +15,8 @@ constexpr int WAIT_MS = 10000;
 
 } // namespace
 
+Q_DECLARE_METATYPE(LineTiming)
+
 class TestIndicatorLineWorker : public QObject
 {
   Q_OBJECT
@@ -25,14 +27,17 @@ private slots:
   void pollRoundIsHandedOverInOrder();
   void framingOnTheWire_data();
   void framingOnTheWire();
+  void duplicatePollsAreSuppressed_data();
   void duplicatePollsAreSuppressed();
   void offLineQueuesOnlyCommands();
   void workerEndsWhenIdleAndRestarts();
   void closeDuringExchange();
   void clearQueueDuringExchange();
+  void commErrorSetAndCleared_data();
   void commErrorSetAndCleared();
   void lateReplyIsTakenByTheNextRead();
   void garbageNeverStallsTheQueue();
+  void vanishedDeviceFailsRequestsCalmly_data();
   void vanishedDeviceFailsRequestsCalmly();
   void lineRecoversWhenTheDeviceReturns();
   void setLimitsReachTheIndicator();
@@ -42,6 +47,8 @@ private:
   void GoOnline(quint32 nReplyTimeout = 100);
   // Waits until the worker has taken everything queued and the bus has seen nRequests requests.
   void WaitUntilInExchange(int nRequests);
+  // A column of the two timings, for behaviour that must not depend on the timing.
+  static void AddTimingRows();
 
   std::unique_ptr<CSimBus> m_pBus;
   std::unique_ptr<CIndicatorLine> m_pLine;
@@ -83,6 +90,13 @@ void TestIndicatorLineWorker::WaitUntilInExchange(int nRequests)
 {
   QTRY_COMPARE_WITH_TIMEOUT(m_pLine->GetQueueCount(), 0, WAIT_MS);
   QVERIFY(m_pBus->WaitForRequest(nRequests - 1, WAIT_MS));
+}
+
+void TestIndicatorLineWorker::AddTimingRows()
+{
+  QTest::addColumn<LineTiming>("timing");
+  QTest::newRow("described") << LINE_TIMING_DESCRIBED;
+  QTest::newRow("fast") << LINE_TIMING_FAST;
 }
 
 void TestIndicatorLineWorker::pollRoundIsHandedOverInOrder()
@@ -172,9 +186,21 @@ void TestIndicatorLineWorker::framingOnTheWire()
   QCOMPARE(m_pRecorder->Request(0).m_strFrame, frame);
 }
 
+void TestIndicatorLineWorker::duplicatePollsAreSuppressed_data()
+{
+  AddTimingRows();
+}
+
 void TestIndicatorLineWorker::duplicatePollsAreSuppressed()
 {
+  QFETCH(LineTiming, timing);
+  m_pLine->SetTiming(timing);
   GoOnline(1000);
+  // Unanswered, the key command keeps the worker in its exchange for the whole reply timeout in
+  // either timing.
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  QVERIFY(m_pBus->SetFaults(5, silent));
   QVERIFY(m_pLine->QueueCommand(5, QStringLiteral("VB0")));
   WaitUntilInExchange(1);
   // The worker is busy with the key command: everything below waits in the queue.
@@ -190,6 +216,7 @@ void TestIndicatorLineWorker::duplicatePollsAreSuppressed()
   QVERIFY(!m_pLine->QueueListen());
   QCOMPARE(m_pLine->GetQueueCount(), 8);
 
+  QVERIFY(m_pBus->SetFaults(5, CSimFaults()));
   m_pLine->SetReplyTimeout(5);
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 9, WAIT_MS);
   const QList<int> expected = {1057, 1091, 1092, 1091, 1093, 1057, 1057, 1094, 1094};
@@ -272,22 +299,48 @@ void TestIndicatorLineWorker::clearQueueDuringExchange()
   QCOMPARE(m_pBus->RequestCount(), 1);
 }
 
+void TestIndicatorLineWorker::commErrorSetAndCleared_data()
+{
+  QTest::addColumn<LineTiming>("timing");
+  QTest::addColumn<bool>("silent"); // else the reply is cut short
+  QTest::addColumn<bool>("limits"); // the failing request: "?I", else "?S"
+  for (const LineTiming eTiming : {LINE_TIMING_DESCRIBED, LINE_TIMING_FAST}) {
+    const char* pszTiming = eTiming == LINE_TIMING_FAST ? "fast" : "described";
+    QTest::addRow("%s, silent limits", pszTiming) << eTiming << true << true;
+    QTest::addRow("%s, silent status", pszTiming) << eTiming << true << false;
+    QTest::addRow("%s, cut limits", pszTiming) << eTiming << false << true;
+    QTest::addRow("%s, cut status", pszTiming) << eTiming << false << false;
+  }
+}
+
 void TestIndicatorLineWorker::commErrorSetAndCleared()
 {
+  QFETCH(LineTiming, timing);
+  QFETCH(bool, silent);
+  QFETCH(bool, limits);
+  m_pLine->SetTiming(timing);
   GoOnline();
-  CSimFaults silent;
-  silent.m_bSilent = true;
-  QVERIFY(m_pBus->SetFaults(5, silent));
-  QVERIFY(m_pLine->QueueLimitsQuery(5, &m_scale5));
+  CSimFaults faults;
+  faults.m_bSilent = silent;
+  faults.m_dCutProbability = silent ? 0.0 : 1.0;
+  QVERIFY(m_pBus->SetFaults(5, faults));
+  if (limits)
+    QVERIFY(m_pLine->QueueLimitsQuery(5, &m_scale5));
+  else
+    QVERIFY(m_pLine->QueueStatusQuery(5, &m_scale5));
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 1, WAIT_MS);
-  QVERIFY(m_pRecorder->Request(0).m_strReply.isEmpty());
+  QCOMPARE(m_pRecorder->Request(0).m_strReply.isEmpty(), silent || limits);
   QCOMPARE(m_scale5.m_bCommError, 1);
 
   QVERIFY(m_pBus->SetFaults(5, CSimFaults()));
-  m_pLine->QueueStatusQuery(5, &m_scale5);
-  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 2, WAIT_MS);
-  QCOMPARE(m_pRecorder->Request(1).GetDecodeResult(), 0);
-  QCOMPARE(m_scale5.m_bCommError, 0);
+  // A cut line that no framed read could take goes with the next raw read, which then fails too.
+  const int nStatusReads = !silent && limits ? 2 : 1;
+  for (int nRead = 1; nRead <= nStatusReads; ++nRead) {
+    m_pLine->QueueStatusQuery(5, &m_scale5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 1 + nRead, WAIT_MS);
+    QCOMPARE(m_scale5.m_bCommError, nRead == nStatusReads ? 0 : 1);
+  }
+  QCOMPARE(m_pRecorder->Request(nStatusReads).GetDecodeResult(), 0);
 }
 
 void TestIndicatorLineWorker::lateReplyIsTakenByTheNextRead()
@@ -327,8 +380,15 @@ void TestIndicatorLineWorker::garbageNeverStallsTheQueue()
   QCOMPARE(m_pBus->RequestCount(), 3 * nRounds);
 }
 
+void TestIndicatorLineWorker::vanishedDeviceFailsRequestsCalmly_data()
+{
+  AddTimingRows();
+}
+
 void TestIndicatorLineWorker::vanishedDeviceFailsRequestsCalmly()
 {
+  QFETCH(LineTiming, timing);
+  m_pLine->SetTiming(timing);
   CPtyPeer peer;
   QVERIFY(m_pLine->SetPortName(peer.SlavePath()));
   m_pLine->SetReplyTimeout(0);
