@@ -49,7 +49,11 @@ bool CTcpLineTransport::Open(const CPortSettings& settings)
   m_url = CPortUrl::Parse(settings.m_strDevice);
   m_trace.SetDevice(settings.m_strDevice);
   if (!m_url.IsNetwork() || !m_url.IsValid()) {
-    SetError(m_url.IsValid() ? ErrorText(EINVAL) : m_url.GetError());
+    // A parse error names the port already.
+    if (m_url.IsValid())
+      SetError(ErrorText(EINVAL));
+    else
+      m_strError = m_url.GetError();
     return false;
   }
   if (!Connect())
@@ -70,7 +74,7 @@ bool CTcpLineTransport::Connect()
   const int nLookup = ::getaddrinfo(m_url.GetHost().toUtf8().constData(),
                                     QByteArray::number(m_url.GetPort()).constData(), &hints, &pList);
   if (nLookup != 0) {
-    SetError(QStringLiteral("%1: %2").arg(m_url.GetHost(), QString::fromLocal8Bit(::gai_strerror(nLookup))));
+    SetError(QString::fromLocal8Bit(::gai_strerror(nLookup)));
     return false;
   }
   // Every address of the name is tried in turn within the one time limit.
@@ -157,15 +161,14 @@ void CTcpLineTransport::CloseSocket()
 
 void CTcpLineTransport::LoseConnection(const QString& strWhy)
 {
-  SetError(strWhy);
   m_trace.Note(QStringLiteral("connection lost: %1").arg(strWhy));
   CloseSocket();
 }
 
-void CTcpLineTransport::SetError(const QString& strError)
+void CTcpLineTransport::SetError(const QString& strReason)
 {
-  m_strError = strError;
-  m_trace.Note(strError);
+  m_strError = QStringLiteral("%1: %2").arg(m_settings.m_strDevice, strReason);
+  m_trace.Note(strReason);
 }
 
 bool CTcpLineTransport::EnsureConnected()

@@ -34,8 +34,8 @@ public:
   // failed.
   bool Write(const char* pData, qint64 nCount) override;
 
-  // Why the last open or connection failed ("Connection refused", a bad address, ...); empty when
-  // nothing failed since opening.
+  // Why the last attempt to connect failed, after the port name ("socket://h:1: Connection
+  // refused", or what is wrong with the name); empty once a connection is made.
   QString GetErrorText() const { return m_strError; }
   // True while the connection is lost and not made again.
   bool HasFailed() const { return m_bOpen && m_fd < 0; }
@@ -67,7 +67,8 @@ private:
   bool EnsureConnected();
   // Receives whatever the socket holds without waiting; false when the connection failed.
   bool Drain();
-  void SetError(const QString& strError);
+  // Keeps the reason, after the port name, for GetErrorText.
+  void SetError(const QString& strReason);
 
   CPortSettings m_settings;
   CPortUrl m_url;

@@ -146,11 +146,13 @@ void TestTcpLineTransport::openFails_data()
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("error");
   const quint16 nUnused = FreeLoopbackPort();
-  QTest::newRow("refused") << Url(nUnused) << QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
+  QTest::newRow("refused") << Url(nUnused)
+                           << Url(nUnused) + ": " + QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
   const QString strBad = QStringLiteral("socket://127.0.0.1");
   QTest::newRow("no port") << strBad << CPortUrl::Parse(strBad).GetError();
   QTest::newRow("a device name") << QStringLiteral("/dev/null")
-                                 << QString::fromLocal8Bit(std::strerror(EINVAL));
+                                 << QStringLiteral("/dev/null: ") +
+                                        QString::fromLocal8Bit(std::strerror(EINVAL));
 }
 
 void TestTcpLineTransport::openFails()
@@ -217,6 +219,7 @@ void TestTcpLineTransport::waitReadableWakesOnData()
   CPortSettings settings;
   settings.m_strDevice = Url(m_pRelay->Port());
   QVERIFY(transport.Open(settings));
+  QVERIFY(transport.GetErrorText().isEmpty());
   QVERIFY(!transport.WaitReadable(20));
   const QByteArray request("\x01"
                            "05?I\r\n");
