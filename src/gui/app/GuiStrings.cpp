@@ -111,6 +111,7 @@ QString GuiString(int nId)
       {IDS_PARITY_ODD, QStringLiteral("odd")},
       {IDS_PARITY_EVEN, QStringLiteral("even")},
       {IDS_RANGE_MESSAGE, QStringLiteral("Please enter an integer between %1 and %2.")},
+      {IDS_SERIAL_FAST_TIMING, QStringLiteral("&Fast timing (this computer)")},
       // doc
       {IDS_SETTINGS, QStringLiteral("Settings")},
       {IDS_COLUMN_NAME, QStringLiteral("Name")},

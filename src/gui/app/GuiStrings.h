@@ -105,7 +105,9 @@ enum GuiStringId : int {
   IDS_PARITY_NONE = 14613,          // "none"
   IDS_PARITY_ODD = 14614,           // "odd"
   IDS_PARITY_EVEN = 14615,          // "even"
-  IDS_RANGE_MESSAGE = 14616,        // "Please enter an integer between %1 and %2."
+  IDS_RANGE_MESSAGE = 14616,
+  IDS_SERIAL_FAST_TIMING =
+      14617, // "&Fast timing (this computer)"        // "Please enter an integer between %1 and %2."
   // doc: Settings sheet, Scales page, scale properties
   IDS_SETTINGS = 61453,          // "Settings"
   IDS_COLUMN_NAME = 61454,       // "Name"

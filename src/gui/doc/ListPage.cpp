@@ -25,6 +25,8 @@ CListPage::CListPage(const QString& strCaption, bool bPropertiesSecond, QWidget*
   m_pList->header()->setSectionsClickable(false);
   m_pList->header()->setStretchLastSection(false);
   m_pList->installEventFilter(this);
+  // Wide enough that the narrowest column (two units) holds its header.
+  m_pList->setMinimumWidth(420);
 
   auto* pButtons = new QVBoxLayout;
   pButtons->addWidget(m_pAdd);

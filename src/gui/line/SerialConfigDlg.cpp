@@ -4,6 +4,7 @@
 #include "app/GuiStrings.h"
 #include "doc/ScaleTable.h"
 #include "line/DetectionRunner.h"
+#include "line/LineTiming.h"
 #include "line/PortList.h"
 #include "line/ProgressDlg.h"
 #include "line/ScaleDetection.h"
@@ -32,7 +33,8 @@ CSerialConfigDlg::CSerialConfigDlg(CScaleTable* pScaleTable, const CSerialPageVa
     : CPropertyPage(GuiString(IDS_SERIAL_PAGE), pParent), m_pScaleTable(pScaleTable), m_values(values),
       m_pPort(new QComboBox(this)), m_pSpeed(new QComboBox(this)), m_pParity(new QComboBox(this)),
       m_pDataBits(new QLabel(this)), m_pReplyTimeout(new QLineEdit(this)), m_pEolDelay(new QLineEdit(this)),
-      m_pGoOnline(new QCheckBox(GuiString(IDS_SERIAL_GO_ONLINE), this))
+      m_pGoOnline(new QCheckBox(GuiString(IDS_SERIAL_GO_ONLINE), this)),
+      m_pFastTiming(new QCheckBox(GuiString(IDS_SERIAL_FAST_TIMING), this))
 {
   m_pPort->setObjectName(QStringLiteral("comboPort"));
   m_pSpeed->setObjectName(QStringLiteral("comboSpeed"));
@@ -41,6 +43,8 @@ CSerialConfigDlg::CSerialConfigDlg(CScaleTable* pScaleTable, const CSerialPageVa
   m_pReplyTimeout->setObjectName(QStringLiteral("editReplyTimeout"));
   m_pEolDelay->setObjectName(QStringLiteral("editEolDelay"));
   m_pGoOnline->setObjectName(QStringLiteral("checkGoOnline"));
+  m_pFastTiming->setObjectName(QStringLiteral("checkFastTiming"));
+  m_pFastTiming->setChecked(ReadLineTiming() == LINE_TIMING_FAST);
   auto* pDetect = new QPushButton(GuiString(IDS_SERIAL_AUTODETECT), this);
   pDetect->setObjectName(QStringLiteral("buttonAutodetect"));
 
@@ -66,6 +70,7 @@ CSerialConfigDlg::CSerialConfigDlg(CScaleTable* pScaleTable, const CSerialPageVa
   pLayout->addWidget(pAdvanced);
   pLayout->addWidget(m_pGoOnline);
   pLayout->addWidget(pDetect, 0, Qt::AlignLeft);
+  pLayout->addWidget(m_pFastTiming);
   pLayout->addStretch();
 
   CPortList::Fill(m_pPort, m_values.m_strPortName);
@@ -84,6 +89,13 @@ CSerialConfigDlg::CSerialConfigDlg(CScaleTable* pScaleTable, const CSerialPageVa
   connect(m_pEolDelay, &QLineEdit::textEdited, this, &CSerialConfigDlg::MarkModified);
   connect(m_pGoOnline, &QCheckBox::clicked, this, &CSerialConfigDlg::MarkModified);
   connect(pDetect, &QPushButton::clicked, this, &CSerialConfigDlg::OnAutodetect);
+  // Not part of the set-up: the document is not marked, only Apply is offered.
+  connect(m_pFastTiming, &QCheckBox::clicked, this, [this] { SetModified(true); });
+}
+
+void CSerialConfigDlg::OnApply()
+{
+  WriteLineTiming(m_pFastTiming->isChecked() ? LINE_TIMING_FAST : LINE_TIMING_DESCRIBED);
 }
 
 void CSerialConfigDlg::SetByIdDir(const QString& strDir)
@@ -150,10 +162,10 @@ void CSerialConfigDlg::UpdateDataBits()
 void CSerialConfigDlg::OnAutodetect()
 {
   const CSerialPageValues values = GetValues();
-  CDetectionRunner runner(std::make_unique<CScaleDetection>(values.m_strPortName, values.m_nBaudRate,
-                                                            values.m_nParity, values.m_nReplyTimeout,
-                                                            values.m_nEolDelay),
-                          m_pScaleTable);
+  auto pDetection = std::make_unique<CScaleDetection>(
+      values.m_strPortName, values.m_nBaudRate, values.m_nParity, values.m_nReplyTimeout, values.m_nEolDelay);
+  pDetection->SetTiming(m_pFastTiming->isChecked() ? LINE_TIMING_FAST : LINE_TIMING_DESCRIBED);
+  CDetectionRunner runner(std::move(pDetection), m_pScaleTable);
   CProgressDlg progress(this);
   progress.SetTitle(CoreString(IDS_DETECTION_PROGRESS));
   progress.SetText(CoreString(IDS_DEVICES_DETECTED).replace(QLatin1String("%i"), QStringLiteral("0")));

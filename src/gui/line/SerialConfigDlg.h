@@ -11,7 +11,8 @@ class QLineEdit;
 
 // The "Serial line" page: port, speed, parity, reply timeout, EOL delay and "Go on-line", on copies
 // of the line's values, and "Autodetect scales", which scans the bus with the page's settings and
-// configures the records of the indicators that answer.
+// configures the records of the indicators that answer. "Fast timing" is this computer's choice
+// ("Line/Timing" in the program's settings), kept when the page is applied.
 class CSerialConfigDlg : public CPropertyPage
 {
   Q_OBJECT
@@ -23,6 +24,8 @@ public:
   CSerialPageValues GetValues() const;
   // Refuses a reply timeout or EOL delay outside 0..4000 with the range message.
   bool Validate() override;
+  // Keeps the timing choice, a setting of this computer rather than of the set-up.
+  void OnApply() override;
   // The directory the port list takes the stable names from; tests give their own.
   void SetByIdDir(const QString& strDir);
 
@@ -47,4 +50,5 @@ private:
   QLineEdit* m_pReplyTimeout;
   QLineEdit* m_pEolDelay;
   QCheckBox* m_pGoOnline;
+  QCheckBox* m_pFastTiming;
 };

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -70,6 +71,9 @@ class TestConfigPropSht : public QObject
   Q_OBJECT
 
 private slots:
+  // The page reads and writes this computer's timing choice: never the user's own settings.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
   void okWithoutChangeBringsAnOnlineDocumentBack()
   {
     CSimBus bus;

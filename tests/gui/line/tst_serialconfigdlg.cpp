@@ -2,6 +2,7 @@
 #include "SimBus.h"
 #include "doc/DocDialogs.h"
 #include "doc/ScaleTable.h"
+#include "line/LineTiming.h"
 #include "line/ProgressDlg.h"
 #include "line/SerialConfigDlg.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,9 @@ class TestSerialConfigDlg : public QObject
   Q_OBJECT
 
 private slots:
+  // The page reads and writes this computer's timing choice: never the user's own settings.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
   void dataBitsFollowTheParity()
   {
     CScaleTable table;
@@ -54,6 +59,25 @@ private slots:
     QVERIFY(table.IsModified());
     QVERIFY(page.IsModified());
     QCOMPARE(page.GetValues().m_nParity, quint8(0));
+  }
+
+  void fastTimingIsKeptForThisComputer()
+  {
+    WriteLineTiming(LINE_TIMING_DESCRIBED);
+    CScaleTable table;
+    CSerialConfigDlg page(&table, Values(QStringLiteral("COM1")));
+    page.show();
+    auto* pFast = Child<QCheckBox>(&page, "checkFastTiming");
+    QVERIFY(!pFast->isChecked());
+    pFast->click();
+    QVERIFY(page.IsModified());
+    // A choice of this computer, not of the set-up.
+    QVERIFY(!table.IsModified());
+    page.OnApply();
+    QCOMPARE(ReadLineTiming(), LINE_TIMING_FAST);
+    CSerialConfigDlg again(&table, Values(QStringLiteral("COM1")));
+    QVERIFY(Child<QCheckBox>(&again, "checkFastTiming")->isChecked());
+    WriteLineTiming(LINE_TIMING_DESCRIBED);
   }
 
   void speedFromTheLine_data()
