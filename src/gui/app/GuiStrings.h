@@ -64,6 +64,8 @@ enum GuiStringId : int {
   IDS_ABOUT_VERSION = 2134, // "Version: "
   IDS_ABOUT_OK = 2135,
   IDS_SPLASH_VERSION = 2136,    // "Version %1"
+  IDS_LEADER_HELP_ENTRY = 2137, // "Help on %1"
+  IDS_WHATSTHIS_TERMINAL = 2138,
   IDS_LINK_ERROR_PREFIX = 2150, // "Unable to open hyperlink:\n\n"
   IDS_LINK_OUT_OF_RESOURCES = 2151,
   IDS_LINK_FILE_NOT_FOUND = 2152,

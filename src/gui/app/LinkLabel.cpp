@@ -2,11 +2,10 @@
 
 #include "app/DesktopPrompt.h"
 #include "app/GuiStrings.h"
+#include "app/OpenInBrowser.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -83,12 +82,7 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* pEvent)
 
 int CLinkLabel::GotoUrl(const QString& strUrl)
 {
-  const QUrl url = QUrl::fromUserInput(strUrl);
-  if (QDesktopServices::openUrl(url))
-    return LINK_OPENED;
-  // The desktop's own opener, given the address as its one argument: no shell sees it.
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()}) ? LINK_OPENED
-                                                                               : LINK_FILE_NOT_FOUND;
+  return OpenInBrowser(QUrl::fromUserInput(strUrl)) ? LINK_OPENED : LINK_FILE_NOT_FOUND;
 }
 
 QString CLinkLabel::ErrorText(int nCode)

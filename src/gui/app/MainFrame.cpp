@@ -6,10 +6,16 @@
 #include "app/DisplayTemplate.h"
 #include "app/DocFrame.h"
 #include "app/GuiStrings.h"
+#include "app/HelpPages.h"
+#include "app/LeaderHelpList.h"
+#include "app/LockIndicators.h"
+#include "app/RecentFileList.h"
 #include "app/TerminalTemplate.h"
 #include "doc/WevoDoc.h"
+#include "measure/MeasLeaderRegistry.h"
 #include "output/OutputKindDialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -22,8 +28,10 @@
 #include <QWhatsThis>
 
 CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWidget* pParent)
-    : QMainWindow(pParent), m_pPrompt(pPrompt), m_pArea(new QMdiArea)
+    : QMainWindow(pParent), m_pLeaders(std::make_unique<CMeasLeaderRegistry>()), m_pPrompt(pPrompt),
+      m_pArea(new QMdiArea), m_pRecentFiles(std::make_unique<CRecentFileList>())
 {
+  m_pLeaders->Scan(nullptr, pluginPatterns);
   setObjectName(QStringLiteral("mainFrame"));
   setWindowTitle(GuiString(IDS_APP_TITLE));
   setWindowIcon(QIcon(QStringLiteral(":/icons/wevo.png")));
@@ -58,11 +66,18 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
     UpdateMenus();
     UpdateTitle();
   });
+  connect(m_pTerminalTemplate, &CTerminalTemplate::FileUsed, this, [this](const QString& strPath) {
+    m_pRecentFiles->Add(strPath);
+    UpdateRecentFiles();
+  });
+  qApp->installEventFilter(this);
   UpdateMenus();
+  UpdateRecentFiles();
 }
 
 CMainFrame::~CMainFrame()
 {
+  qApp->removeEventFilter(this);
   // The documents go before the seams they use.
   delete m_pTerminalTemplate;
 }
@@ -113,7 +128,14 @@ void CMainFrame::CreateActions()
   a.m_pContextHelp =
       AddAction(IDS_MENU_CONTEXT_HELP, IDS_PROMPT_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1));
   a.m_pContextHelp->setIcon(QIcon(QStringLiteral(":/icons/contexthelp.png")));
-  addAction(a.m_pContextHelp);
+  a.m_pHelp = AddAction(IDS_MENU_HELP_TOPICS, IDS_PROMPT_HELP, QKeySequence(Qt::Key_F1));
+  addActions({a.m_pContextHelp, a.m_pHelp});
+  for (int n = 0; n < CRecentFileList::RECENT_FILE_COUNT; ++n) {
+    QAction* pRecent = AddAction(IDS_MENU_RECENT_FILE, IDS_PROMPT_FILE_MRU);
+    connect(pRecent, &QAction::triggered, this,
+            [this, pRecent] { OpenRecentFile(pRecent->data().toString()); });
+    m_recentActions << pRecent;
+  }
 
   connect(a.m_pNew, &QAction::triggered, this, &CMainFrame::OnFileNew);
   connect(a.m_pOpen, &QAction::triggered, this, &CMainFrame::OnFileOpen);
@@ -130,6 +152,8 @@ void CMainFrame::CreateActions()
   connect(a.m_pTile, &QAction::triggered, m_pArea, &QMdiArea::tileSubWindows);
   connect(a.m_pArrange, &QAction::triggered, this, &CMainFrame::OnWindowArrange);
   connect(a.m_pContextHelp, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  for (QAction* pHelp : {a.m_pHelp, a.m_pHelpIndex, a.m_pHelpTopics})
+    connect(pHelp, &QAction::triggered, this, [] { CHelpPages::Open(QStringLiteral("index.html")); });
 }
 
 void CMainFrame::CreateMenus()
@@ -138,9 +162,13 @@ void CMainFrame::CreateMenus()
   auto* pFileNoDoc = new QMenu(GuiString(IDS_MENU_FILE), this);
   pFileNoDoc->addActions({a.m_pNew, a.m_pOpen});
   pFileNoDoc->addSeparator();
+  pFileNoDoc->addActions(m_recentActions);
+  pFileNoDoc->addSeparator();
   pFileNoDoc->addAction(a.m_pExit);
   auto* pFileDoc = new QMenu(GuiString(IDS_MENU_FILE), this);
   pFileDoc->addActions({a.m_pNew, a.m_pOpen, a.m_pClose, a.m_pSave, a.m_pSaveAs});
+  pFileDoc->addSeparator();
+  pFileDoc->addActions(m_recentActions);
   pFileDoc->addSeparator();
   pFileDoc->addAction(a.m_pExit);
 
@@ -160,6 +188,12 @@ void CMainFrame::CreateMenus()
   pHelp->addAction(a.m_pLeaders);
   pHelp->addSeparator();
   pHelp->addAction(a.m_pAbout);
+  m_pHelpList = new CLeaderHelpList(*m_pLeaders, a.m_pLeaders, this);
+  connect(pHelp, &QMenu::aboutToShow, this, [this, pHelp] { m_pHelpList->UpdateMenu(pHelp); });
+  connect(m_pHelpList, &CLeaderHelpList::HelpFileChosen, this, [](const QString& strPath) {
+    if (!strPath.isEmpty())
+      CHelpPages::OpenFile(strPath);
+  });
 
   m_menusNoDoc = {pFileNoDoc, pViewNoDoc, pHelp};
   m_menusDoc = {pFileDoc, pViewDoc, pWindow, pHelp};
@@ -184,6 +218,7 @@ void CMainFrame::CreateStatusBar()
   m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
   statusBar()->setObjectName(QStringLiteral("statusBar"));
   statusBar()->addWidget(m_pMessagePane, 1);
+  m_pLocks = new CLockIndicators(statusBar());
   m_actions.m_pStatusBar->setChecked(true);
   connect(m_actions.m_pStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 }
@@ -215,6 +250,38 @@ void CMainFrame::UpdateTitle()
   const CWevoDoc* pDoc = GetActiveDocument();
   const QString strApp = GuiString(IDS_APP_TITLE);
   setWindowTitle(pDoc ? strApp + QStringLiteral(" - ") + m_pTerminalTemplate->GetTitle(pDoc) : strApp);
+}
+
+void CMainFrame::UpdateRecentFiles()
+{
+  const QStringList& files = m_pRecentFiles->GetFiles();
+  for (int n = 0; n < m_recentActions.size(); ++n) {
+    QAction* pRecent = m_recentActions.at(n);
+    pRecent->setVisible(n < files.size());
+    if (n >= files.size())
+      continue;
+    pRecent->setData(files.at(n));
+    pRecent->setText(GuiString(IDS_MENU_RECENT_FILE)
+                         .arg(n + 1)
+                         .arg(QString(files.at(n)).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+  }
+}
+
+void CMainFrame::OpenRecentFile(const QString& strPath)
+{
+  if (m_pTerminalTemplate->OpenDocumentFile(strPath))
+    return;
+  m_pRecentFiles->Remove(strPath);
+  UpdateRecentFiles();
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+  if (pEvent->type() == QEvent::EnterWhatsThisMode)
+    m_pMessagePane->setText(GuiString(IDS_HELP_MODE_PROMPT));
+  else if (pEvent->type() == QEvent::LeaveWhatsThisMode)
+    m_pMessagePane->setText(GuiString(IDS_IDLE_PROMPT));
+  return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 void CMainFrame::OnFileNew()

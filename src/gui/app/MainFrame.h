@@ -7,6 +7,10 @@
 class CDesktopDialogs;
 class COutputKindDialogs;
 class CDisplayTemplate;
+class CLeaderHelpList;
+class CLockIndicators;
+class CMeasLeaderRegistry;
+class CRecentFileList;
 class CPrompt;
 class CTerminalTemplate;
 class CWevoDoc;
@@ -33,6 +37,11 @@ public:
   int GetMenuId() const { return m_nMenuId; }
   // The document of the active window, or null.
   CWevoDoc* GetActiveDocument() const;
+  CLeaderHelpList& GetLeaderHelpList() const { return *m_pHelpList; }
+  CLockIndicators& GetLockIndicators() const { return *m_pLocks; }
+  CRecentFileList& GetRecentFiles() const { return *m_pRecentFiles; }
+  // Opens a file of the recent-file list; one that cannot be opened leaves the list.
+  void OpenRecentFile(const QString& strPath);
 
   // The commands of the menus and the toolbar.
   void OnFileNew();
@@ -43,6 +52,7 @@ public:
   void OnWindowArrange();
 
 protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void closeEvent(QCloseEvent* pEvent) override;
   void dragEnterEvent(QDragEnterEvent* pEvent) override;
   void dropEvent(QDropEvent* pEvent) override;
@@ -55,7 +65,10 @@ private:
   void CreateStatusBar();
   void UpdateMenus();
   void UpdateTitle();
+  void UpdateRecentFiles();
 
+  // The frame's own leaders, for the Help menu only: loaded first, unloaded last.
+  std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;
   std::unique_ptr<CPrompt> m_pOwnPrompt;
   CPrompt* m_pPrompt;
   QMdiArea* m_pArea;
@@ -84,7 +97,12 @@ private:
     QAction* m_pLeaders;
     QAction* m_pAbout;
     QAction* m_pContextHelp;
+    QAction* m_pHelp;
   } m_actions{};
+  QList<QAction*> m_recentActions;
+  std::unique_ptr<CRecentFileList> m_pRecentFiles;
+  CLeaderHelpList* m_pHelpList = nullptr;
+  CLockIndicators* m_pLocks = nullptr;
   QList<QMenu*> m_menusNoDoc;
   QList<QMenu*> m_menusDoc;
   QLabel* m_pMessagePane = nullptr;

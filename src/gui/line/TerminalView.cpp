@@ -1,5 +1,6 @@
 #include "line/TerminalView.h"
 
+#include "app/GuiStrings.h"
 #include "doc/WevoDoc.h"
 #include "line/TerminalText.h"
 
@@ -9,6 +10,7 @@
 CTerminalView::CTerminalView(CWevoDoc* pDoc, QWidget* pParent) : QPlainTextEdit(pParent), m_pDoc(pDoc)
 {
   setObjectName(QStringLiteral("terminalView"));
+  setWhatsThis(GuiString(IDS_WHATSTHIS_TERMINAL));
   // Read-only keeps paste and delete from editing the record of the traffic; keys still arrive.
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
