@@ -17,9 +17,9 @@ CIndicatorLine::CIndicatorLine(std::unique_ptr<CLineTransport> pTransport)
     : m_nReplyTimeout(LINE_DEFAULT_REPLY_TIMEOUT_MS), m_nDataBits(LINE_DATA_BITS_NO_PARITY),
       m_strPortName(QStringLiteral("COM1")), m_nParity(0), m_nBaudRate(LINE_DEFAULT_BAUD_RATE),
       m_nRawReplyLimit(LINE_DEFAULT_RAW_REPLY_LIMIT_MS), m_pNotifyWnd(nullptr),
-      m_nEolDelay(LINE_DEFAULT_EOL_DELAY_MS), m_nTiming(LINE_TIMING_DESCRIBED), m_bWorkerActive(false),
-      m_bFinishing(false), m_bOnline(false), m_evWorkerStopped(true), m_evOffline(true),
-      m_bChooseTransport(!pTransport),
+      m_nEolDelay(LINE_DEFAULT_EOL_DELAY_MS), m_nTiming(LINE_TIMING_DESCRIBED),
+      m_nQuietGapMs(LINE_QUIET_GAP_MIN_MS), m_bWorkerActive(false), m_bFinishing(false), m_bOnline(false),
+      m_evWorkerStopped(true), m_evOffline(true), m_bChooseTransport(!pTransport),
       m_pPort(pTransport ? std::move(pTransport) : CreateLineTransport(m_strPortName))
 {
 }
@@ -45,6 +45,7 @@ bool CIndicatorLine::OpenPort()
     m_pPort = CreateLineTransport(m_strPortName);
   if (!m_pPort->Open(settings))
     return false;
+  m_nQuietGapMs = static_cast<int>(GetQuietGap().count());
   m_evOffline.Reset();
   m_bOnline = true;
   return true;

@@ -105,7 +105,7 @@ public:
   LineTiming GetTiming() const { return m_nTiming; }
   void SetTiming(LineTiming eTiming) { m_nTiming = eTiming; }
   // The silence after a line end that ends a reply in fast timing: a few character times at the
-  // line's speed, whole milliseconds.
+  // line's speed, whole milliseconds. The worker uses the value of the last OpenPort.
   std::chrono::milliseconds GetQuietGap() const;
 
   // Stores or loads, in this order: EOL delay, on-line flag, reply timeout, data bits, port name,
@@ -192,6 +192,7 @@ private:
   std::atomic<QObject*> m_pNotifyWnd;
   std::atomic<quint32> m_nEolDelay;
   std::atomic<LineTiming> m_nTiming;
+  std::atomic<int> m_nQuietGapMs; // GetQuietGap for the port as opened, read by the worker
   std::thread m_worker;
   std::deque<CLineRequest> m_queue;
   bool m_bWorkerActive; // a worker runs and has not decided to end

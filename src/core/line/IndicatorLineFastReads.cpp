@@ -43,13 +43,14 @@ bool CIndicatorLine::ReadFramedFast(LineClock::time_point tReply, bool bAnswered
     const qsizetype nStx = m_strRxBuffer.indexOf(LINE_STX);
     return nStx >= 0 && m_strRxBuffer.indexOf(LINE_CR, nStx) >= 0;
   };
+  const std::chrono::milliseconds quietGap(m_nQuietGapMs.load());
   if (bAnswered) {
     // The described read gives a line ten poll steps after the reply timeout to end.
     const LineClock::time_point tLimit =
         tReply + std::chrono::milliseconds(GetPollStep()) * LINE_FRAMED_TRIES;
     while (!hasLine() && WaitForBytes(tLimit))
       ReadAvailable();
-    if (hasLine() && m_strRxBuffer.endsWith(LINE_CR) && WaitForBytes(LineClock::now() + GetQuietGap()))
+    if (hasLine() && m_strRxBuffer.endsWith(LINE_CR) && WaitForBytes(LineClock::now() + quietGap))
       ReadAvailable();
   }
   // Whatever the buffer holds now is judged as the described read judges it.
@@ -62,6 +63,7 @@ bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, b
                                  QByteArray& strReply)
 {
   ReadAvailable();
+  const std::chrono::milliseconds quietGap(m_nQuietGapMs.load());
   if (bAnswered) {
     const LineClock::time_point tLimit = tReply + std::chrono::milliseconds(m_nRawReplyLimit.load());
     // Inside a line the reply may pause as long as the described read would wait for it.
@@ -71,7 +73,7 @@ bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, b
       if (bStatus && m_strRxBuffer.indexOf("\r\n", qMax<qsizetype>(nOld - 1, 0)) >= 0)
         break;
       const bool bLineEnd = m_strRxBuffer.endsWith(LINE_LF) || m_strRxBuffer.endsWith(LINE_CR);
-      const LineClock::time_point tQuiet = std::min(tLast + (bLineEnd ? GetQuietGap() : quietInLine), tLimit);
+      const LineClock::time_point tQuiet = std::min(tLast + (bLineEnd ? quietGap : quietInLine), tLimit);
       if (!WaitForBytes(tQuiet))
         break;
       ReadAvailable();
