@@ -68,8 +68,8 @@ bool CTcpLineTransport::Connect()
   const auto tEnd = m_tLastAttempt + std::chrono::milliseconds(TCP_CONNECT_TIMEOUT_MS);
   addrinfo hints = {};
   hints.ai_family = AF_UNSPEC;
+  // No AI_ADDRCONFIG: it would drop [::1] on a machine whose only IPv6 address is the loopback.
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_ADDRCONFIG;
   addrinfo* pList = nullptr;
   const int nLookup = ::getaddrinfo(m_url.GetHost().toUtf8().constData(),
                                     QByteArray::number(m_url.GetPort()).constData(), &hints, &pList);
@@ -88,6 +88,8 @@ bool CTcpLineTransport::Connect()
   m_strError.clear();
   m_trace.Note(QStringLiteral("connected"));
   if (!StartSession()) {
+    // A server that cannot give the port (ser2net with the device in use) hangs up right here.
+    SetError(m_strLost);
     CloseSocket();
     return false;
   }
@@ -162,6 +164,7 @@ void CTcpLineTransport::CloseSocket()
 void CTcpLineTransport::LoseConnection(const QString& strWhy)
 {
   m_trace.Note(QStringLiteral("connection lost: %1").arg(strWhy));
+  m_strLost = strWhy;
   CloseSocket();
 }
 
@@ -215,8 +218,10 @@ bool CTcpLineTransport::ReceiveWithin(int nTimeoutMs)
   if (m_fd < 0)
     return false;
   pollfd pfd = {m_fd, POLLIN, 0};
-  if (::poll(&pfd, 1, nTimeoutMs) < 0 && errno != EINTR)
+  if (::poll(&pfd, 1, nTimeoutMs) < 0 && errno != EINTR) {
+    LoseConnection(ErrorText(errno));
     return false;
+  }
   return Drain();
 }
 

@@ -75,5 +75,6 @@ private:
   int m_fd;
   bool m_bOpen; // opened by the caller and not closed since, even while the connection is lost
   QString m_strError;
+  QString m_strLost; // why the connection was lost the last time
   std::chrono::steady_clock::time_point m_tLastAttempt;
 };

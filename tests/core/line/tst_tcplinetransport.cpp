@@ -7,6 +7,7 @@
 #include "doc/Scale.h"
 #include "line/IndicatorLine.h"
 #include "line/PortUrl.h"
+#include "line/Rfc2217LineTransport.h"
 #include "line/TcpLineTransport.h"
 
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
   void openFails();
   void droppedConnectionFailsRequestsThenRecovers();
   void reconnectsAtMostOnceASecond();
+  void telnetServerThatHangsUpFailsOpen();
   void waitReadableWakesOnData();
 
 private:
@@ -211,6 +213,21 @@ void TestTcpLineTransport::reconnectsAtMostOnceASecond()
   // The first connection and one more for each whole second that passed.
   QVERIFY2(server.Accepted() >= 2 && server.Accepted() <= 3,
            qPrintable(QStringLiteral("%1 connections in %2 ms").arg(server.Accepted()).arg(timer.elapsed())));
+}
+
+void TestTcpLineTransport::telnetServerThatHangsUpFailsOpen()
+{
+  // As ser2net does when its device is held by another connection.
+  CHangUpServer server;
+  CRfc2217LineTransport transport;
+  CPortSettings settings;
+  settings.m_strDevice = QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.Port());
+  QVERIFY(!transport.Open(settings));
+  QVERIFY(!transport.IsOpen());
+  // The reason follows the port name; whether the kernel reports a reset or an end depends on timing.
+  QVERIFY2(transport.GetErrorText().startsWith(settings.m_strDevice + ": ") &&
+               transport.GetErrorText().size() > settings.m_strDevice.size() + 2,
+           qPrintable(transport.GetErrorText()));
 }
 
 void TestTcpLineTransport::waitReadableWakesOnData()
