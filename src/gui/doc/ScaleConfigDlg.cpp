@@ -33,6 +33,12 @@ void CScaleConfigDlg::OnApply()
   m_pDoc->SyncScaleViews();
 }
 
+void CScaleConfigDlg::showEvent(QShowEvent* pEvent)
+{
+  Fill();
+  CListPage::showEvent(pEvent);
+}
+
 void CScaleConfigDlg::Fill()
 {
   const QTreeWidgetItem* pSelected = SelectedItem();

@@ -20,6 +20,8 @@ protected:
   void OnAdd() override;
   void OnRemove() override;
   void OnProperties() override;
+  // Detection on the Serial line page changes the table behind this page's back.
+  void showEvent(QShowEvent* pEvent) override;
 
 private:
   void Fill();
