@@ -4,16 +4,6 @@
 #include "doc/WevoDoc.h"
 #include "line/LineRequest.h"
 
-#include <algorithm>
-#include <limits>
-
-namespace {
-
-// The shortest period the window system's timers would give a display form.
-constexpr quint32 VIEW_MIN_PERIOD_MS = 10;
-
-} // namespace
-
 CHeadlessScaleView::CHeadlessScaleView(CWevoDoc* pDoc, CRunObserver* pObserver)
     : m_pDoc(pDoc), m_pObserver(pObserver)
 {
@@ -34,10 +24,7 @@ void CHeadlessScaleView::SetOnline(bool bOnline)
     m_timer.stop();
     return;
   }
-  // Stored refresh rates are not checked on loading; a zero would otherwise spin the loop.
-  const quint32 nPeriod = std::clamp<quint32>(pScale->m_nRefreshMs, VIEW_MIN_PERIOD_MS,
-                                              static_cast<quint32>(std::numeric_limits<int>::max()));
-  m_timer.start(static_cast<int>(nPeriod));
+  m_timer.start(pScale->GetPollPeriodMs());
 }
 
 void CHeadlessScaleView::OnUpdate(int nHint, const void* pObject)

@@ -2,6 +2,9 @@
 
 #include "doc/Archive.h"
 
+#include <algorithm>
+#include <limits>
+
 CScale::CScale()
     : m_pView(nullptr), m_nFlags(0), m_bCommError(0), m_nRefreshMs(SCALE_DEFAULT_REFRESH_MS), m_bUnder(0),
       m_bUnder2(0), m_bOver(0), m_bOver2(0), m_bAccept(0), m_bNet(0), m_bMotion(0), m_bZero(0),
@@ -56,4 +59,10 @@ void CScale::AssignLimits(const CScale& source)
   m_over = source.m_over;
   m_tare = source.m_tare;
   m_nLimitDecimals = source.m_nLimitDecimals;
+}
+
+int CScale::GetPollPeriodMs() const
+{
+  return static_cast<int>(std::clamp<quint32>(m_nRefreshMs, SCALE_MIN_REFRESH_MS,
+                                              static_cast<quint32>(std::numeric_limits<int>::max())));
 }

@@ -15,6 +15,8 @@ constexpr quint32 SCALE_DETECTED = 2;     // the last auto-detection found an in
 constexpr quint32 SCALE_SHOW_DISPLAY = 8; // the display window is to be shown
 
 constexpr quint32 SCALE_DEFAULT_REFRESH_MS = 500;
+// The shortest period a display polls at.
+constexpr quint32 SCALE_MIN_REFRESH_MS = 10;
 
 // The record of one bus address: the configuration the document file stores, and the live state
 // of the indicator that the line's replies fill and that is never stored.
@@ -35,6 +37,10 @@ public:
   void AssignStatus(const CScale& source);
   // Copies the limits part of another record: m_under, m_over, m_tare and m_nLimitDecimals.
   void AssignLimits(const CScale& source);
+  // The period a display polls this indicator at: m_nRefreshMs, but at least SCALE_MIN_REFRESH_MS
+  // (stored rates are not checked on loading, and a zero would spin the event loop) and at most
+  // what a timer takes.
+  int GetPollPeriodMs() const;
 
   CScaleView* m_pView;  // the display while one exists; not owned
   quint32 m_nFlags;     // SCALE_CONFIGURED, SCALE_DETECTED, SCALE_SHOW_DISPLAY

@@ -1,0 +1,34 @@
+#include "display/PanelButton.h"
+
+#include "display/PanelFocus.h"
+
+#include <QPainter>
+
+CPanelButton::CPanelButton(QWidget* pParent) : QAbstractButton(pParent)
+{
+  setFocusPolicy(Qt::TabFocus);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  setFont(font);
+}
+
+void CPanelButton::SetStripText(const QString& strText)
+{
+  if (strText == text())
+    return;
+  setText(strText);
+  setAccessibleDescription(strText);
+}
+
+void CPanelButton::paintEvent(QPaintEvent*)
+{
+  QPainter painter(this);
+  if (!text().isEmpty()) {
+    // Black whatever the desktop theme: the strips lie on the light parts of a fixed picture.
+    painter.setPen(Qt::black);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+  if (hasFocus())
+    DrawPanelFocus(painter, this);
+}

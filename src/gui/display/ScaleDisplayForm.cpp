@@ -1,0 +1,256 @@
+#include "display/ScaleDisplayForm.h"
+
+#include "app/GuiStrings.h"
+#include "display/FloodFill.h"
+#include "display/LimitStripTexts.h"
+#include "display/LimitsDlg.h"
+#include "display/PanelButton.h"
+#include "display/PanelDisplay.h"
+#include "display/PanelLamp.h"
+#include "display/PanelLayout.h"
+#include "display/PanelTemplate.h"
+#include "display/ScaleDisplayFrame.h"
+#include "doc/Scale.h"
+#include "doc/TrafficTerminal.h"
+#include "doc/WevoDoc.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+
+CScaleDisplayForm::CScaleDisplayForm(CWevoDoc* pDoc, QWidget* pParent)
+    : QWidget(pParent), m_pDoc(pDoc), m_picture(QStringLiteral(":/pictures/panel.bmp"))
+{
+  // Drawn from a true-colour copy: an 8-bit picture would be converted on every paint.
+  m_picture.convertTo(QImage::Format_RGB32);
+  setFixedSize(PANEL_PICTURE_WIDTH, PANEL_PICTURE_HEIGHT);
+  CreateControls();
+  connect(&m_timer, &QTimer::timeout, this, [this] {
+    if (m_pDoc)
+      m_pDoc->PollScale(m_nAddress);
+  });
+}
+
+CScaleDisplayForm::~CScaleDisplayForm()
+{
+  m_timer.stop();
+  // The frame goes with the form; taken out first, so that deleting the frame leaves this alone.
+  if (CScaleDisplayFrame* pFrame = Frame()) {
+    setParent(nullptr);
+    delete pFrame;
+  }
+}
+
+void CScaleDisplayForm::CreateControls()
+{
+  int nLamp = 0;
+  for (const CPanelControl& control : g_panelTemplate) {
+    const QRect rc = PanelControlRect(control.m_rcDialog);
+    QAbstractButton* pControl = nullptr;
+    switch (control.m_nKind) {
+    case PANEL_DISPLAY:
+      pControl = m_pDisplay = new CPanelDisplay(this);
+      break;
+    case PANEL_LAMP: {
+      const QPoint ptCentre = rc.topLeft() + QPoint(rc.width() / 2, rc.height() / 2);
+      auto* pLamp = new CPanelLamp(FloodFillMask(m_picture, rc, ptCentre), control.m_rgbLit, this);
+      m_lampControls[nLamp] = &control;
+      m_lamps[nLamp++] = pLamp;
+      pControl = pLamp;
+      break;
+    }
+    case PANEL_KEY:
+    case PANEL_STRIP: {
+      auto* pButton = new CPanelButton(this);
+      pButton->setCursor(Qt::PointingHandCursor);
+      pControl = pButton;
+      if (control.m_nKind == PANEL_KEY) {
+        const char* pszCommand = control.m_pszCommand;
+        connect(pButton, &QAbstractButton::clicked, this, [this, pszCommand] { OnKey(pszCommand); });
+      } else if (control.m_nId == PANEL_ID_STATUS) {
+        m_pStatus = pButton;
+        connect(pButton, &QAbstractButton::clicked, this, &CScaleDisplayForm::ShowTerminal);
+      } else {
+        const int nMode = control.m_nOpenMode;
+        connect(pButton, &QAbstractButton::clicked, this, [this, nMode] { OpenLimits(nMode); });
+      }
+      if (control.m_nId == PANEL_ID_LOWER)
+        m_pLower = pButton;
+      else if (control.m_nId == PANEL_ID_ACCEPT)
+        m_pAccept = pButton;
+      else if (control.m_nId == PANEL_ID_UPPER)
+        m_pUpper = pButton;
+      else if (control.m_nId == PANEL_ID_TARE)
+        m_pTare = pButton;
+      break;
+    }
+    }
+    pControl->setObjectName(QString::fromLatin1(control.m_pszObjectName));
+    pControl->setGeometry(rc);
+    const QString strName = GuiString(control.m_nNameId);
+    pControl->setAccessibleName(strName);
+    pControl->setToolTip(strName);
+  }
+}
+
+CScaleDisplayFrame* CScaleDisplayForm::Frame() const
+{
+  return qobject_cast<CScaleDisplayFrame*>(parentWidget());
+}
+
+CScale* CScaleDisplayForm::GetScale() const
+{
+  return m_pDoc ? m_pDoc->GetScale(m_nAddress) : nullptr;
+}
+
+void CScaleDisplayForm::SetScaleAddress(int nAddress)
+{
+  m_nAddress = nAddress;
+  if (m_pDoc)
+    m_pDoc->PollScale(m_nAddress);
+  SetOnline(false);
+  UpdateFrameTitle();
+}
+
+void CScaleDisplayForm::SetOnline(bool bOnline)
+{
+  m_bOnline = bOnline;
+  UpdateStatus();
+  UpdateLimits();
+  if (bOnline)
+    StartTimer();
+  else
+    m_timer.stop();
+}
+
+void CScaleDisplayForm::OnUpdate(int nHint, const void*)
+{
+  // The form refreshes from its own record whichever indicator the reply came from; its controls
+  // repaint only what changed, so the other indicators' replies cost a comparison each.
+  if (nHint == DOC_HINT_STATUS)
+    UpdateStatus();
+  else if (nHint == DOC_HINT_LIMITS)
+    UpdateLimits();
+}
+
+void CScaleDisplayForm::ShowFrame(bool bShow)
+{
+  if (CScaleDisplayFrame* pFrame = Frame())
+    pFrame->setVisible(bShow);
+}
+
+void CScaleDisplayForm::UpdateFrameTitle()
+{
+  if (CScaleDisplayFrame* pFrame = Frame())
+    pFrame->UpdateTitle();
+}
+
+QPoint CScaleDisplayForm::GetFramePosition() const
+{
+  const CScaleDisplayFrame* pFrame = Frame();
+  return pFrame ? pFrame->pos() : QPoint();
+}
+
+void CScaleDisplayForm::MoveFrame(const QPoint& ptTopLeft)
+{
+  if (CScaleDisplayFrame* pFrame = Frame())
+    pFrame->move(ptTopLeft);
+}
+
+QString CScaleDisplayForm::GetScaleTitle() const
+{
+  const CScale* pScale = GetScale();
+  if (!pScale)
+    return {};
+  return pScale->m_strName + QStringLiteral(" [") +
+         QStringLiteral("%1").arg(m_nAddress, 2, 10, QLatin1Char('0')) + QLatin1Char(']');
+}
+
+int CScaleDisplayForm::GetPollPeriod() const
+{
+  return m_timer.isActive() ? m_timer.interval() : 0;
+}
+
+void CScaleDisplayForm::paintEvent(QPaintEvent* pEvent)
+{
+  QPainter painter(this);
+  if (m_picture.isNull()) {
+    painter.fillRect(pEvent->rect(), palette().window());
+    return;
+  }
+  // Only the part a changed control uncovers is drawn.
+  painter.drawImage(pEvent->rect(), m_picture, pEvent->rect());
+}
+
+void CScaleDisplayForm::UpdateStatus()
+{
+  const CScale* pScale = GetScale();
+  const bool bLive = m_bOnline && pScale;
+  m_pDisplay->SetDisplayText(bLive ? pScale->m_strDisplay : QString());
+  for (int n = 0; n < PANEL_LAMP_COUNT; ++n)
+    m_lamps[n]->SetLit(bLive && pScale->*(m_lampControls[n]->m_pLampFlag));
+  if (!m_bOnline)
+    m_pStatus->SetStripText(GuiString(IDS_PANEL_OFFLINE));
+  else if (pScale)
+    m_pStatus->SetStripText(pScale->m_bCommError ? GuiString(IDS_PANEL_COMM_ERROR) : QString());
+}
+
+void CScaleDisplayForm::UpdateLimits()
+{
+  const CScale* pScale = GetScale();
+  if (!pScale)
+    return;
+  const CLimitStripTexts texts = m_bOnline ? CLimitStripTexts::FromScale(*pScale) : CLimitStripTexts();
+  m_pLower->SetStripText(texts.m_strLower);
+  m_pAccept->SetStripText(texts.m_strAccept);
+  m_pUpper->SetStripText(texts.m_strUpper);
+  m_pTare->SetStripText(texts.m_strTare);
+}
+
+void CScaleDisplayForm::StartTimer()
+{
+  const CScale* pScale = GetScale();
+  m_timer.stop();
+  if (pScale)
+    m_timer.start(pScale->GetPollPeriodMs());
+}
+
+void CScaleDisplayForm::OnKey(const char* pszCommand)
+{
+  if (m_pDoc)
+    m_pDoc->SendScaleCommand(m_nAddress, QString::fromLatin1(pszCommand));
+}
+
+void CScaleDisplayForm::OpenLimits(int nMode)
+{
+  CScale* pScale = GetScale();
+  if (!pScale)
+    return;
+  CLimitsDlg dlg(window());
+  CLimitsFields& fields = dlg.Fields();
+  fields.LoadFromScale(*pScale);
+  fields.m_nOpenMode = nMode;
+  // The document may close this form while the dialog runs its own event loop.
+  const QPointer<CScaleDisplayForm> pSelf(this);
+  if (dlg.exec() != QDialog::Accepted || !pSelf || !m_pDoc->GetScale(m_nAddress))
+    return;
+  fields.StoreToValues();
+  m_pDoc->SendLimits(m_nAddress, fields.m_upper, fields.m_lower, fields.m_tare);
+}
+
+void CScaleDisplayForm::ShowTerminal()
+{
+  // The terminal is the document's own window; the core knows it only as the traffic sink.
+  auto* pTerminal = m_pDoc ? dynamic_cast<QWidget*>(m_pDoc->GetTerminalView()) : nullptr;
+  QWidget* pFrame = pTerminal;
+  while (pFrame && !qobject_cast<QMdiSubWindow*>(pFrame))
+    pFrame = pFrame->parentWidget();
+  if (!pFrame)
+    return;
+  pFrame->showNormal();
+  auto* pSubWindow = static_cast<QMdiSubWindow*>(pFrame);
+  if (pSubWindow->mdiArea())
+    pSubWindow->mdiArea()->setActiveSubWindow(pSubWindow);
+}
