@@ -43,12 +43,16 @@ struct CRunFigures
   qint64 m_nElapsedMs = 0;
   double m_dLeastMs = 0.0;
   double m_dWireMs = 0.0;
+  // The same without the requests' bytes: a pty hands a request over at once, and only the
+  // simulator's replies are paced.
+  double m_dReplyWireMs = 0.0;
 
   void Add(const CThroughputModel& model, bool bRaw, qint64 nRequestBytes, qint64 nReplyBytes)
   {
     ++m_nRequests;
     m_dLeastMs += model.DescribedLeastMs(bRaw, nReplyBytes);
     m_dWireMs += model.WireMs(nRequestBytes, nReplyBytes);
+    m_dReplyWireMs += model.WireMs(0, nReplyBytes);
   }
   double PerSecond() const
   {
@@ -176,9 +180,9 @@ void Print(const char* pszName, const CRunFigures& figures, const std::optional<
 {
   const double dElapsed = double(qMax<qint64>(figures.m_nElapsedMs, 1));
   std::printf("%-10s %7lld requests in %6.2f s: %7.2f requests/s, described least time ratio %.4f, "
-              "wire time ratio %.4f",
+              "wire time ratio %.4f (replies alone %.4f)",
               pszName, static_cast<long long>(figures.m_nRequests), dElapsed / 1000.0, figures.PerSecond(),
-              figures.m_dLeastMs / dElapsed, figures.m_dWireMs / dElapsed);
+              figures.m_dLeastMs / dElapsed, figures.m_dWireMs / dElapsed, figures.m_dReplyWireMs / dElapsed);
   if (reference && reference->PerSecond() > 0)
     std::printf(", over the reference %.4f", figures.PerSecond() / reference->PerSecond());
   std::printf(", failed %lld\n", static_cast<long long>(figures.m_nFailed));
