@@ -1,11 +1,18 @@
 #include "app/DesktopDialogs.h"
 
 #include "doc/ConfigPropSht.h"
+#include "doc/WevoDoc.h"
 #include "line/DirectCommandDlg.h"
+#include "line/IndicatorLine.h"
 
 bool CDesktopDialogs::RunSettingsSheet(CWevoDoc* pDoc, CSerialPageValues& values)
 {
-  return CConfigPropSht::Run(pDoc, values, m_pParent);
+  const bool bAccepted = CConfigPropSht::Run(pDoc, values, m_pParent);
+  // The Serial line page may have changed this computer's line timing; the document's line,
+  // off-line while the sheet is open, follows it at once.
+  if (bAccepted && pDoc)
+    pDoc->GetLine().SetTiming(ReadLineTiming());
+  return bAccepted;
 }
 
 bool CDesktopDialogs::CanRunSettingsSheet() const
