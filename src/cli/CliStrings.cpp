@@ -163,6 +163,11 @@ QString CliString(int nId)
       {IDS_CLI_OPT_TIMING,
        QStringLiteral("Line timing for this run: described (full waits) or fast (each read ends with its "
                       "reply); without it the machine's setting Line/Timing holds.")},
+      {IDS_CLI_OPT_RAW,
+       QStringLiteral(
+           "Read the reply as it comes until the line is quiet, also one without STX (the reply to ?S).")},
+      {IDS_CLI_NO_ANSWER, QStringLiteral("No answer came.")},
+      {IDS_CLI_NO_ANSWER_FROM, QStringLiteral("No answer came from %1.")},
   };
   return table.value(nId);
 }

@@ -131,6 +131,9 @@ enum CliStringId : int {
   IDS_CLI_OPT_FORCE = 3126,               // help of --force
   IDS_CLI_FILE_EXISTS = 3127,             // "%1 exists; --force replaces it."
   IDS_CLI_OPT_TIMING = 3200,              // help of --timing
+  IDS_CLI_OPT_RAW = 3128,                 // help of --raw
+  IDS_CLI_NO_ANSWER = 3129,               // "No answer came."
+  IDS_CLI_NO_ANSWER_FROM = 3130,          // "No answer came from %1."
 };
 
 // The text of id; an empty text for an id the table does not hold.

@@ -54,6 +54,7 @@ void CSendCommand::AddOptions(QCommandLineParser& parser)
   parser.addOption(TraceOption());
   parser.addOption(CTimingOption::Option());
   parser.addOption({QStringLiteral("address"), CliString(IDS_CLI_OPT_ADDRESS), QStringLiteral("N")});
+  parser.addOption({QStringLiteral("raw"), CliString(IDS_CLI_OPT_RAW)});
 }
 
 int CSendCommand::Execute(const QCommandLineParser& parser)
@@ -85,14 +86,21 @@ int CSendCommand::Execute(const QCommandLineParser& parser)
   QEventLoop loop;
   CCompletionReceiver receiver(loop);
   line.SetNotifyWnd(&receiver);
-  line.QueueCommand(nAddress, commands.first());
+  line.QueueCommand(nAddress, commands.first(), parser.isSet(QStringLiteral("raw")));
   // The worker hands every command back, answered or not, after the line's own waits.
   loop.exec();
   line.ClosePort();
   line.SetNotifyWnd(nullptr);
 
+  // The terminal ends its lines with CR LF; a shell's lines end with LF alone.
   const CLineRequest& request = *receiver.m_pRequest;
-  const QString strShown = TerminalText(request.m_strFrame + "\r\n") + TerminalText(request.m_strReply);
+  QString strShown = TerminalText(request.m_strFrame + "\r\n") + TerminalText(request.m_strReply);
+  strShown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  if (strShown.endsWith(QLatin1Char('\n')))
+    strShown.chop(1);
   CConsole::OutLine(strShown);
+  if (request.m_strReply.trimmed().isEmpty())
+    return Failure(nAddress < 0 ? CliString(IDS_CLI_NO_ANSWER)
+                                : CliString(IDS_CLI_NO_ANSWER_FROM).arg(nAddress, 2, 10, QLatin1Char('0')));
   return CLI_EXIT_OK;
 }

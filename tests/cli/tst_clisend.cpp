@@ -36,21 +36,31 @@ void tst_CliSend::showsExchange_data()
   QTest::addColumn<QByteArray>("wire");  // what reaches the line
   QTest::addColumn<QByteArray>("shown"); // the terminal's form of what was sent
   QTest::addColumn<bool>("bAnswered");
+  QTest::addColumn<bool>("bRaw");
 
   QTest::newRow("key to address 7") << QStringList{"--address", "7"} << "VB2"
                                     << QByteArray("\x01"
                                                   "07VB2\r\n")
-                                    << QByteArray("[SOT]07VB2\r\n") << true;
-  QTest::newRow("no address") << QStringList{} << "?V" << QByteArray("?V\r\n") << QByteArray("?V\r\n")
-                              << true;
+                                    << QByteArray("[SOT]07VB2\n") << true << false;
+  QTest::newRow("no address") << QStringList{} << "?V" << QByteArray("?V\r\n") << QByteArray("?V\n")
+                              << true << false;
   QTest::newRow("address 0, blanks kept inside") << QStringList{"--address", "0"} << " a b "
                                                  << QByteArray("\x01"
                                                                "00 a b\r\n")
-                                                 << QByteArray("[SOT]00 a b \r\n") << false;
+                                                 << QByteArray("[SOT]00 a b \n") << false << false;
   QTest::newRow("nobody at 42") << QStringList{"--address", "42"} << "VB1"
                                 << QByteArray("\x01"
                                               "42VB1\r\n")
-                                << QByteArray("[SOT]42VB1\r\n") << false;
+                                << QByteArray("[SOT]42VB1\n") << false << false;
+  // The status reply has no STX: only the raw read shows it.
+  QTest::newRow("status, read raw") << QStringList{"--address", "7", "--raw"} << "?S"
+                                    << QByteArray("\x01"
+                                                  "07?S\r\n")
+                                    << QByteArray("[SOT]07?S\n") << true << true;
+  QTest::newRow("status, read framed") << QStringList{"--address", "7"} << "?S"
+                                       << QByteArray("\x01"
+                                                     "07?S\r\n")
+                                       << QByteArray("[SOT]07?S\n") << false << false;
 }
 
 void tst_CliSend::showsExchange()
@@ -60,6 +70,7 @@ void tst_CliSend::showsExchange()
   QFETCH(QByteArray, wire);
   QFETCH(QByteArray, shown);
   QFETCH(bool, bAnswered);
+  QFETCH(bool, bRaw);
 
   CSimBus bus;
   QVERIFY(bus.OpenPty());
@@ -68,15 +79,20 @@ void tst_CliSend::showsExchange()
   const CCliResult result =
       RunCli(QStringList{"send", "--port", bus.SlavePath()} + options + QStringList{strCommand});
   QVERIFY(result.bFinished);
-  QCOMPARE(result.nExit, 0);
-  QVERIFY(result.err.isEmpty());
+  // No answer is a failure, said on stderr after the exchange.
+  QCOMPARE(result.nExit, bAnswered ? 0 : 1);
+  const QByteArray address = options.size() > 1 ? options.at(1).rightJustified(2, '0').toLatin1() : "";
+  QCOMPARE(result.err, bAnswered ? QByteArray() : "No answer came from " + address + ".\n");
 
   const std::vector<CSimRequest> requests = bus.Requests();
   QCOMPARE(requests.size(), size_t(1));
   QCOMPARE(requests[0].m_raw, wire);
-  QCOMPARE(!FramedText(requests[0].m_reply).isEmpty(), bAnswered);
-  // The sent text, then the reply without a line end of its own, then the program's newline.
-  QCOMPARE(result.out, shown + FramedText(requests[0].m_reply) + '\n');
+  QByteArray reply = bRaw ? requests[0].m_reply : FramedText(requests[0].m_reply);
+  reply.replace("\r\n", "");
+  QCOMPARE(!reply.isEmpty(), bAnswered);
+  // The sent text, then the reply, each ended by one newline and no CR.
+  QCOMPARE(result.out, shown + reply + (bAnswered ? "\n" : ""));
+  QVERIFY(!result.out.contains('\r'));
 }
 
 void tst_CliSend::traceLogsTheBytes()
@@ -90,7 +106,7 @@ void tst_CliSend::traceLogsTheBytes()
   // The request going out, in hex, on the port's own trace line; the exchange still on stdout.
   QVERIFY2(result.err.contains(" > 01 30 37 56 42 32 0D 0A"), result.err.constData());
   QVERIFY2(result.err.contains(" < 02"), result.err.constData());
-  QVERIFY(result.out.startsWith("[SOT]07VB2\r\n"));
+  QVERIFY(result.out.startsWith("[SOT]07VB2\n"));
 }
 
 void tst_CliSend::portCannotBeOpened()

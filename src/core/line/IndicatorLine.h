@@ -119,8 +119,9 @@ public:
 
   // Queue. Each returns EnsureWorker's result: true when a worker had to be started, false when
   // one was running; the polls, listening and set-limits return false and queue nothing off-line.
-  // A command is queued also off-line and waits for the line to come on-line.
-  bool QueueCommand(int nAddress, const QString& strCommand);
+  // A command is queued also off-line and waits for the line to come on-line. Its reply is read
+  // framed, or with bRawReply as the raw read does (what comes until the line is quiet).
+  bool QueueCommand(int nAddress, const QString& strCommand, bool bRawReply = false);
   // Also false without queuing when the over value's unit has no set-limits form.
   bool QueueSetLimits(int nAddress, CScale* pScale, const CWeightValue& over, const CWeightValue& under,
                       const CWeightValue& tare);

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-bool CIndicatorLine::QueueCommand(int nAddress, const QString& strCommand)
+bool CIndicatorLine::QueueCommand(int nAddress, const QString& strCommand, bool bRawReply)
 {
-  return Enqueue(CLineRequest(LINE_REQ_COMMAND, nAddress, strCommand.toLatin1(), false, nullptr), false);
+  return Enqueue(CLineRequest(LINE_REQ_COMMAND, nAddress, strCommand.toLatin1(), bRawReply, nullptr), false);
 }
 
 bool CIndicatorLine::QueueSetLimits(int nAddress, CScale* pScale, const CWeightValue& over,
