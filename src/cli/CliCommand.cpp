@@ -2,6 +2,7 @@
 
 #include "CliStrings.h"
 #include "Console.h"
+#include "CoreStrings.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -54,6 +55,14 @@ int CCliCommand::UsageError(const QString& strText) const
 int CCliCommand::Failure(const QString& strText)
 {
   CConsole::ErrLine(strText);
+  return CLI_EXIT_FAILED;
+}
+
+int CCliCommand::PortFailure(const QString& strDetail)
+{
+  CConsole::ErrLine(CoreString(IDS_ERROR_INIT_PORT));
+  if (!strDetail.isEmpty())
+    CConsole::ErrLine(strDetail);
   return CLI_EXIT_FAILED;
 }
 

@@ -73,7 +73,7 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
   CScaleTable& table = doc.GetScaleTable();
   const int nFound = scan.Run(table);
   if (nFound == DETECT_PORT_FAILED)
-    return Failure(CoreString(IDS_ERROR_INIT_PORT));
+    return PortFailure(scan.GetPortErrorText());
   for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS; ++nAddress) {
     if (table.GetScale(nAddress)->m_nFlags & SCALE_DETECTED)
       CConsole::OutLine(QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0')));

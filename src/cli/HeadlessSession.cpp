@@ -45,6 +45,8 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   if (!line.IsOnline()) {
     if (!line.OpenPort()) {
       CConsole::ErrLine(CoreString(IDS_ERROR_INIT_PORT));
+      if (!line.GetPortErrorText().isEmpty())
+        CConsole::ErrLine(line.GetPortErrorText());
       m_pDoc->OnCloseDocument();
       m_pDoc.reset();
       return CLI_EXIT_FAILED;

@@ -2,7 +2,6 @@
 
 #include "CliStrings.h"
 #include "Console.h"
-#include "CoreStrings.h"
 #include "LineOptions.h"
 #include "TimingOption.h"
 #include "line/IndicatorLine.h"
@@ -82,7 +81,7 @@ int CSendCommand::Execute(const QCommandLineParser& parser)
   line.SetTiming(eTiming);
 
   if (!line.OpenPort())
-    return Failure(CoreString(IDS_ERROR_INIT_PORT));
+    return PortFailure(line.GetPortErrorText());
   QEventLoop loop;
   CCompletionReceiver receiver(loop);
   line.SetNotifyWnd(&receiver);

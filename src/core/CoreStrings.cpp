@@ -30,6 +30,11 @@ QString CoreString(int nId)
       {IDS_PORT_URL_IPV6_BRACKETS,
        QStringLiteral("%1: an IPv6 address must stand in brackets, as in [::1]:4001.")},
       {IDS_PORT_URL_TRAILING, QStringLiteral("%1: unexpected text; the form is host:port.")},
+      {IDS_PORT_ERROR_DETAIL, QStringLiteral("%1: %2")},
+      {IDS_PORT_ERROR_ACCESS_HINT, QStringLiteral("%1 (is the user in the dialout group?)")},
+      {IDS_PORT_ERROR_HELD, QStringLiteral("held by another program")},
+      {IDS_PORT_ERROR_HELD_BY, QStringLiteral("held by another program (PID %1)")},
+      {IDS_PORT_ERROR_SETTINGS, QStringLiteral("the device refuses the settings (%1)")},
   };
   return table.value(nId);
 }

@@ -29,6 +29,12 @@ enum CoreStringId : int {
   IDS_PORT_URL_IPV6 = 2014,
   IDS_PORT_URL_IPV6_BRACKETS = 2015,
   IDS_PORT_URL_TRAILING = 2016,
+  // Why a serial port could not be opened: "%1: %2" puts the path before the reason.
+  IDS_PORT_ERROR_DETAIL = 2040,      // "%1: %2"
+  IDS_PORT_ERROR_ACCESS_HINT = 2041, // "%1 (is the user in the dialout group?)"
+  IDS_PORT_ERROR_HELD = 2042,        // "held by another program"
+  IDS_PORT_ERROR_HELD_BY = 2043,     // "held by another program (PID %1)"
+  IDS_PORT_ERROR_SETTINGS = 2044,    // "the device refuses the settings (%1)"
 };
 
 // The text of id; an empty text for an id the table does not hold.

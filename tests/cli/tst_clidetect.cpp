@@ -131,7 +131,8 @@ void tst_CliDetect::portCannotBeOpened()
   const CCliResult result = RunCli({"detect", "--port", "/dev/wevo-no-such-port"});
   QCOMPARE(result.nExit, 1);
   QVERIFY(result.out.isEmpty());
-  QCOMPARE(result.err, QByteArray("Error initalizing serial port!\n"));
+  QCOMPARE(result.err,
+           QByteArray("Error initalizing serial port!\n/dev/wevo-no-such-port: No such file or directory\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CliDetect)

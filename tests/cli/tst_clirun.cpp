@@ -349,10 +349,12 @@ void tst_CliRun::failures_data()
                                 << "wrong signature";
   QTest::newRow("unknown leader") << "leader"
                                   << "The measurement leader [4242] is unknown.\n";
-  QTest::newRow("port cannot be opened") << "port"
-                                         << "Error initalizing serial port!\n";
-  QTest::newRow("port stored on-line cannot be opened") << "online port"
-                                                        << "Error initalizing serial port!\n";
+  QTest::newRow("port cannot be opened")
+      << "port"
+      << "Error initalizing serial port!\n/dev/wevo-no-such-port: No such file or directory\n";
+  QTest::newRow("port stored on-line cannot be opened")
+      << "online port"
+      << "Error initalizing serial port!\n/dev/wevo-no-such-port: No such file or directory\n";
 }
 
 void tst_CliRun::failures()
@@ -383,7 +385,8 @@ void tst_CliRun::failures()
   QVERIFY(result.bFinished);
   QCOMPARE(result.nExit, 1);
   QVERIFY(result.out.isEmpty());
-  QCOMPARE(result.err.count('\n'), 1);
+  // One line, or the port's message with its detail on a second.
+  QCOMPARE(result.err.count('\n'), qMax<qsizetype>(1, strError.count('\n')));
   QVERIFY2(result.err.contains(strError.toUtf8()), result.err.constData());
 }
 

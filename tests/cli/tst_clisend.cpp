@@ -1,7 +1,12 @@
 #include "CliProcess.h"
 #include "SimBus.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,7 @@ private slots:
   void showsExchange_data();
   void showsExchange();
   void traceLogsTheBytes();
+  void portCannotBeOpened_data();
   void portCannotBeOpened();
 };
 
@@ -42,8 +48,8 @@ void tst_CliSend::showsExchange_data()
                                     << QByteArray("\x01"
                                                   "07VB2\r\n")
                                     << QByteArray("[SOT]07VB2\n") << true << false;
-  QTest::newRow("no address") << QStringList{} << "?V" << QByteArray("?V\r\n") << QByteArray("?V\n")
-                              << true << false;
+  QTest::newRow("no address") << QStringList{} << "?V" << QByteArray("?V\r\n") << QByteArray("?V\n") << true
+                              << false;
   QTest::newRow("address 0, blanks kept inside") << QStringList{"--address", "0"} << " a b "
                                                  << QByteArray("\x01"
                                                                "00 a b\r\n")
@@ -109,12 +115,36 @@ void tst_CliSend::traceLogsTheBytes()
   QVERIFY(result.out.startsWith("[SOT]07VB2\n"));
 }
 
+void tst_CliSend::portCannotBeOpened_data()
+{
+  QTest::addColumn<bool>("bHeld");
+  QTest::newRow("missing path") << false;
+  QTest::newRow("held by another program") << true;
+}
+
 void tst_CliSend::portCannotBeOpened()
 {
-  const CCliResult result = RunCli({"send", "--port", "/dev/wevo-no-such-port", "VB2"});
+  QFETCH(bool, bHeld);
+
+  // The described message, then the path with the system's reason on a line of its own.
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QString strPort = QStringLiteral("/dev/wevo-no-such-port");
+  QByteArray reason = "No such file or directory";
+  int fdHolder = -1;
+  if (bHeld) {
+    strPort = bus.SlavePath();
+    fdHolder = ::open(QFile::encodeName(strPort).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fdHolder >= 0);
+    QCOMPARE(::flock(fdHolder, LOCK_EX | LOCK_NB), 0);
+    reason = "held by another program (PID " + QByteArray::number(QCoreApplication::applicationPid()) + ")";
+  }
+  const CCliResult result = RunCli({"send", "--port", strPort, "VB2"});
+  if (fdHolder >= 0)
+    ::close(fdHolder);
   QCOMPARE(result.nExit, 1);
   QVERIFY(result.out.isEmpty());
-  QCOMPARE(result.err, QByteArray("Error initalizing serial port!\n"));
+  QCOMPARE(result.err, "Error initalizing serial port!\n" + strPort.toUtf8() + ": " + reason + "\n");
 }
 
 QTEST_GUILESS_MAIN(tst_CliSend)

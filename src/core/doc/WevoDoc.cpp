@@ -325,8 +325,11 @@ int CWevoDoc::OnSettings()
     fnWriteLine(values);
     if (!values.m_bGoOnline || m_pLine->OpenPort())
       break;
-    const int nAnswer = m_pPrompt ? m_pPrompt->MessageBox(CoreString(IDS_ERROR_INIT_PORT_RETRY),
-                                                          PROMPT_ICON_STOP, PROMPT_BUTTONS_YES_NO)
+    // The path and the system's reason go under the message, so the user knows what to mend.
+    QString strMessage = CoreString(IDS_ERROR_INIT_PORT_RETRY);
+    if (!m_pLine->GetPortErrorText().isEmpty())
+      strMessage += QLatin1Char('\n') + m_pLine->GetPortErrorText();
+    const int nAnswer = m_pPrompt ? m_pPrompt->MessageBox(strMessage, PROMPT_ICON_STOP, PROMPT_BUTTONS_YES_NO)
                                   : PROMPT_ANSWER_NO;
     if (nAnswer != PROMPT_ANSWER_YES)
       break;

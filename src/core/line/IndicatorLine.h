@@ -69,6 +69,9 @@ public:
   // port. The request in flight is destroyed, not posted; the queue and the receive buffer stay.
   void ClosePort();
   bool IsOnline() const { return m_bOnline; }
+  // Why the last OpenPort failed: the port's path and the system's reason, in one line; empty
+  // when the transport cannot tell.
+  QString GetPortErrorText() const { return m_pPort ? m_pPort->GetErrorText() : QString(); }
   // One request text out: white space trimmed from both ends, CR LF appended, RTS high only while
   // it leaves. A failed write is not reported; the missing reply fails the request.
   void Send(const QByteArray& strText);

@@ -3,6 +3,11 @@
 #include <chrono>
 #include <thread>
 
+QString CLineTransport::GetErrorText() const
+{
+  return QString();
+}
+
 bool CLineTransport::WaitReadable(int nTimeoutMs)
 {
   if (!IsOpen())

@@ -2,6 +2,7 @@
 
 #include "line/PortSettings.h"
 
+#include <QString>
 #include <QtGlobal>
 
 // The byte stream the indicator protocol is spoken over. The serial port is one; a serial device
@@ -20,6 +21,10 @@ public:
   // Closes the device; harmless when closed.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // Why the last Open failed, in one line that names the device and the system's reason
+  // ("/dev/ttyUSB0: Permission denied (is the user in the dialout group?)"); empty after a
+  // successful Open, and from transports that cannot tell.
+  virtual QString GetErrorText() const;
   // Count of received bytes waiting to be read: 0 when none or closed, -1 when the device failed.
   virtual qint64 BytesWaiting() = 0;
   // Waits up to nTimeoutMs for received bytes; true as soon as some are waiting. False when the

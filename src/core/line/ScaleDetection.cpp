@@ -44,8 +44,10 @@ int CScaleDetection::Run(CScaleTable& table)
   line.SetEolDelay(m_nEolDelay);
   line.SetRawReplyLimit(m_nCollectLimit);
   line.SetTiming(m_nTiming);
-  if (!line.OpenPort())
+  if (!line.OpenPort()) {
+    m_strPortError = line.GetPortErrorText();
     return DETECT_PORT_FAILED;
+  }
 
   const QByteArray modelName = CoreString(IDS_MODEL_NAME).toLatin1();
   int nFound = 0;

@@ -49,6 +49,8 @@ public:
   // other answer changes nothing; addresses after a Cancel are left alone. Returns the count of indicators
   // found, or DETECT_PORT_FAILED with the table untouched when the port cannot be opened.
   int Run(CScaleTable& table);
+  // After DETECT_PORT_FAILED: the port's path and the system's reason, as the line reports them.
+  QString GetPortErrorText() const { return m_strPortError; }
 
 private:
   void Report(int nPosition, int nFound) const;
@@ -65,4 +67,5 @@ private:
   ProgressFn m_fnProgress;
   std::unique_ptr<CLineTransport> m_pTransport;
   std::atomic<bool> m_bCancelled = false;
+  QString m_strPortError;
 };

@@ -1,5 +1,7 @@
 #include "line/SerialPort.h"
 
+#include "CoreStrings.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <asm/termbits.h>
@@ -9,6 +11,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +31,35 @@ bool IsUnsupported(int nError)
 bool IsTransient(int nError)
 {
   return nError == EAGAIN || nError == EWOULDBLOCK || nError == EINTR;
+}
+
+// The process holding a lock on the device at strPath, from the kernel's lock table, whose lines
+// read "1: FLOCK  ADVISORY  WRITE 4242 00:1a:5 0 EOF" (PID, then device and inode); 0 if none.
+qint64 LockHolder(const QString& strPath)
+{
+  struct stat info = {};
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (::stat(QFile::encodeName(strPath).constData(), &info) != 0 || !locks.open(QIODevice::ReadOnly))
+    return 0;
+  const QString strInode = QStringLiteral("%1:%2:%3")
+                               .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(info.st_ino);
+  const QStringList lines = QString::fromLatin1(locks.readAll()).split(QLatin1Char('\n'));
+  for (const QString& strLine : lines) {
+    const QStringList fields = strLine.simplified().split(QLatin1Char(' '));
+    // A lock that others wait for is listed again behind "->"; its PID is the waiter's.
+    if (fields.size() >= 6 && fields.at(1) != QLatin1String("->") && fields.at(5) == strInode)
+      return fields.at(4).toLongLong();
+  }
+  return 0;
+}
+
+// Why another program has the device, with its PID when the lock table tells.
+QString HeldText(const QString& strPath)
+{
+  const qint64 nPid = LockHolder(strPath);
+  return nPid > 0 ? CoreString(IDS_PORT_ERROR_HELD_BY).arg(nPid) : CoreString(IDS_PORT_ERROR_HELD);
 }
 
 // The termios code of a standard speed, or 0 for one that needs BOTHER.
@@ -130,28 +163,44 @@ bool CSerialPort::OpenDevice()
   m_tLastAttempt = std::chrono::steady_clock::now();
   // O_NOCTTY: the indicators' line must never become the program's controlling terminal.
   // O_NONBLOCK: reads take only what has arrived, and a device without carrier still opens.
+  m_strError.clear();
   m_fd = ::open(QFile::encodeName(m_strPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (m_fd < 0) {
-    m_trace.Note(QStringLiteral("open failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const int nError = errno;
+    const QString strReason = QString::fromLocal8Bit(std::strerror(nError));
+    // EBUSY is the exclusive mode (TIOCEXCL) of a program that has the tty open.
+    if (nError == EBUSY)
+      Fail(HeldText(m_strPath));
+    else if (nError == EACCES || nError == EPERM)
+      Fail(CoreString(IDS_PORT_ERROR_ACCESS_HINT).arg(strReason));
+    else
+      Fail(strReason);
     return false;
   }
   // TIOCEXCL keeps other programs from opening the tty, but not one running as root; the advisory
   // lock is what every well-behaved serial program checks, root or not.
   if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-    m_trace.Note(QStringLiteral("port is held by another program"));
     ::close(m_fd);
     m_fd = -1;
+    Fail(HeldText(m_strPath));
     return false;
   }
   ::ioctl(m_fd, TIOCEXCL);
   if (!Configure()) {
-    m_trace.Note(QStringLiteral("port refuses the settings"));
+    const QString strReason = QString::fromLocal8Bit(std::strerror(errno));
     CloseDevice();
+    Fail(CoreString(IDS_PORT_ERROR_SETTINGS).arg(strReason));
     return false;
   }
   SetUpDirectionControl();
   m_trace.Note(QStringLiteral("opened at %1 baud").arg(m_settings.m_nBaudRate));
   return true;
+}
+
+void CSerialPort::Fail(const QString& strReason)
+{
+  m_strError = CoreString(IDS_PORT_ERROR_DETAIL).arg(m_strPath, strReason);
+  m_trace.Note(QStringLiteral("open failed: %1").arg(strReason));
 }
 
 bool CSerialPort::Configure()

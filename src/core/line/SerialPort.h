@@ -28,6 +28,9 @@ public:
   bool Open(const CPortSettings& settings) override;
   void Close() override;
   bool IsOpen() const override { return m_bOpen; }
+  // The path and the system's reason; for a port another program holds, that program's PID where
+  // the kernel's lock table names it.
+  QString GetErrorText() const override { return m_strError; }
   qint64 BytesWaiting() override;
   bool WaitReadable(int nTimeoutMs) override;
   qint64 Read(char* pData, qint64 nMax) override;
@@ -55,8 +58,12 @@ private:
   void WaitTransmitterEmpty();
   void SetRts(bool bHigh);
 
+  // Sets m_strError to the path and strReason, and notes it in the trace.
+  void Fail(const QString& strReason);
+
   CPortSettings m_settings;
   QString m_strPath;
+  QString m_strError;
   int m_fd;
   bool m_bOpen; // opened by the caller and not closed since, even while the device is lost
   DirectionMode m_nDirection;

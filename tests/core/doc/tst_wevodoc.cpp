@@ -545,7 +545,9 @@ void tst_WevoDoc::settings()
   QCOMPARE(f.dialogs.m_nSheetRuns, sheetResults.size());
   QCOMPARE(f.prompt.m_calls.size(), prompts);
   for (const CPromptCall& call : std::as_const(f.prompt.m_calls)) {
-    QCOMPARE(call.m_strText, QStringLiteral("Error initalizing serial port! Retry?"));
+    // The described question, and under it the path with the system's reason.
+    QCOMPARE(call.m_strText, QStringLiteral("Error initalizing serial port! Retry?\n") + port +
+                                 QStringLiteral(": No such file or directory"));
     QCOMPARE(call.m_nButtons, int(PROMPT_BUTTONS_YES_NO));
   }
   QVERIFY(!f.doc.GetLine().IsOnline());
