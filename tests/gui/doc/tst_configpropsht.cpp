@@ -158,7 +158,11 @@ private slots:
         });
     QCOMPARE(f.doc.OnSettings(), int(DOC_SETTINGS_ACCEPTED));
     QVERIFY(script.IsDone());
-    QCOMPARE(f.prompt.Texts(), QStringList{"Error initalizing serial port! Retry?"});
+    // The described question, with the path and who holds the port under it.
+    QCOMPARE(f.prompt.Texts(), QStringList{QStringLiteral("Error initalizing serial port! Retry?\n%1: held by "
+                                                          "another program (PID %2)")
+                                               .arg(busy.SlavePath())
+                                               .arg(QCoreApplication::applicationPid())});
     QVERIFY(f.doc.GetLine().IsOnline());
     QCOMPARE(f.doc.GetLine().GetPortName(), free.SlavePath());
     QCOMPARE(f.pOutput->m_nOpens, 1);
