@@ -44,7 +44,10 @@ QImage ToIndexed8(const QImage& source)
   QList<QPair<int, QRgb>> ranked;
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
     ranked.append({it.value(), it.key()});
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Ties go by colour, so the same drawing always gives the same file.
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
   QList<QRgb> table;
   for (qsizetype n = 0; n < std::min<qsizetype>(256, ranked.size()); ++n)
     table << (ranked[n].second | 0xff000000u);
@@ -383,7 +386,7 @@ int main(int argc, char* argv[])
     const QString strDir = QStringLiteral("res/desktop/icons/%1x%1/").arg(nSize);
     bOk &= Save(icon, root.filePath(strDir + QStringLiteral("apps/wevo.png")));
     bOk &= Save(DrawDisplayIcon(nSize),
-                root.filePath(strDir + QStringLiteral("mimetypes/application-x-wevo-setup.png")));
+                root.filePath(strDir + QStringLiteral("mimetypes/application-x-wevo-document.png")));
   }
   return bOk ? 0 : 1;
 }

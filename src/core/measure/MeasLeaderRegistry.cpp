@@ -146,7 +146,10 @@ QStringList CMeasLeaderRegistry::SearchPatterns(const QSettings& settings, const
       strDir += QLatin1Char('/');
     return strDir;
   };
-  const QString strBaseDir = withSlash(settings.value(QStringLiteral("BaseDir"), strProgramDir).toString());
+  // Without a base directory the leaders are looked for where they are installed, beside the
+  // program's folder; the build tree keeps them in the program's folder, the second pattern.
+  const QString strDefaultBase = QDir::cleanPath(strProgramDir + QStringLiteral("/../lib/wevo/leaders"));
+  const QString strBaseDir = withSlash(settings.value(QStringLiteral("BaseDir"), strDefaultBase).toString());
   const QString strFilter =
       settings.value(QStringLiteral("Plugins/MeasLeaderFilter"), QStringLiteral("*.mlp")).toString();
   return {strBaseDir + strFilter, withSlash(strProgramDir) + strFilter};

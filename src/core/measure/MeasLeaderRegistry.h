@@ -44,7 +44,8 @@ public:
   // "" for an index out of range or past the MEAS_HELP_LEADERS leaders the Help menu serves.
   QString GetHelpFile(int nIndex) const;
 
-  // The plug-in search patterns: the "BaseDir" value (default strProgramDir) followed by the
+  // The plug-in search patterns: the "BaseDir" value (default strProgramDir/../lib/wevo/leaders,
+  // where leaders are installed) followed by the
   // "Plugins/MeasLeaderFilter" value (default "*.mlp"), then strProgramDir with the filter.
   // The settings are only read.
   static QStringList SearchPatterns(const QSettings& settings, const QString& strProgramDir);

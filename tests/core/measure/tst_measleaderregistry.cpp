@@ -274,7 +274,7 @@ void tst_MeasLeaderRegistry::searchPatterns_data()
   QTest::addColumn<QString>("ini");
   QTest::addColumn<QStringList>("patterns");
 
-  QTest::newRow("defaults") << "" << QStringList{"/opt/wevo/*.mlp", "/opt/wevo/*.mlp"};
+  QTest::newRow("defaults") << "" << QStringList{"/opt/lib/wevo/leaders/*.mlp", "/opt/wevo/*.mlp"};
   QTest::newRow("base directory") << "BaseDir=/srv/leaders\n"
                                   << QStringList{"/srv/leaders/*.mlp", "/opt/wevo/*.mlp"};
   QTest::newRow("base directory with slash and filter")

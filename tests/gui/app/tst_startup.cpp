@@ -7,6 +7,7 @@
 #include "line/TerminalView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -151,7 +152,8 @@ private slots:
     QFETCH(QString, secondFile);
     {
       QSettings settings(QStringLiteral("Brelix"), QStringLiteral("Wevo"));
-      settings.setValue(QStringLiteral("BaseDir"), baseDir);
+      if (!baseDir.isNull())
+        settings.setValue(QStringLiteral("BaseDir"), baseDir);
       if (!filter.isEmpty())
         settings.setValue(QStringLiteral("Plugins/MeasLeaderFilter"), filter);
     }

@@ -1,0 +1,130 @@
+#include "../GuiTestSupport.h"
+#include "SimBus.h"
+#include "app/MainFrame.h"
+#include "app/TerminalTemplate.h"
+#include "doc/Archive.h"
+#include "doc/Scale.h"
+#include "line/TerminalFrame.h"
+#include "measure/MeasLeaderRegistry.h"
+#include "measure/Measurement.h"
+#include "measure/MeasurementMap.h"
+#include "output/FileOutput.h"
+#include "output/OutputMap.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int WAIT_MS = 15000;
+// Long enough that the printout query is still in flight when the window closes, however busy
+// the machine.
+constexpr quint32 DRAIN_REPLY_TIMEOUT_MS = 1500;
+const QStringList LEADERS{QStringLiteral(WEVO_BIN_DIR "/weighing-log.mlp")};
+
+// A set-up stored on-line on strPort: indicator 5 "Silo", and the Weighing log writing its
+// printouts to strLogPath.
+bool WriteLoggingSetup(const QString& strPath, const QString& strPort, const QString& strLogPath)
+{
+  CWevoDoc doc(LEADERS);
+  CIndicatorLine& line = doc.GetLine();
+  if (!line.SetPortName(strPort) || !line.SetReplyTimeout(DRAIN_REPLY_TIMEOUT_MS) || !line.OpenPort())
+    return false;
+  CScale* pScale = doc.GetScale(5);
+  pScale->m_nFlags = SCALE_CONFIGURED;
+  pScale->m_strName = QStringLiteral("Silo");
+  auto* pLog = new CFileOutput;
+  pLog->m_strName = QStringLiteral("Log");
+  pLog->m_strFileName = strLogPath;
+  doc.GetOutputs().Add(pLog);
+  quint16 nLeaderId = 0;
+  QString strLeaderName;
+  if (doc.GetLeaders().GetCount() != 1 || !doc.GetLeaders().GetInfo(0, nLeaderId, strLeaderName))
+    return false;
+  CMeasurement* pMeasurement = doc.GetLeaders().CreateInstance(nLeaderId);
+  if (!pMeasurement)
+    return false;
+  // The measurement's own stored form: name, output, separator.
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  {
+    CArchive store(&buffer, ARCHIVE_STORE);
+    store << QStringLiteral("Weighings") << QStringLiteral("Log") << QStringLiteral(";");
+  }
+  buffer.seek(0);
+  CArchive load(&buffer, ARCHIVE_LOAD);
+  pMeasurement->Serialize(load);
+  doc.GetMeasurements().Add(pMeasurement);
+  return doc.OnSaveDocument(strPath);
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+  QFile file(strPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// However a window closes a document, a printout the indicator has already answered reaches the
+// measurements first.
+class tst_ClosingDrain : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { IsolateUserSettings(); }
+
+  void answeredPrintoutIsLogged_data()
+  {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("terminal closed") << "terminal";
+    QTest::newRow("File Close") << "file";
+    QTest::newRow("quit") << "quit";
+  }
+  void answeredPrintoutIsLogged()
+  {
+    QFETCH(QString, how);
+    CSimBus bus;
+    QVERIFY(bus.OpenPty());
+    QVERIFY(bus.AddIndicator(5));
+    QVERIFY(bus.SetLoad(5, 7.25));
+    QTemporaryDir dir;
+    const QString strSetup = dir.filePath(QStringLiteral("drain.rv3"));
+    const QString strLog = dir.filePath(QStringLiteral("weighing.log"));
+    QVERIFY(WriteLoggingSetup(strSetup, bus.SlavePath(), strLog));
+
+    CRecordingPrompt prompt;
+    CMainFrame frame(LEADERS, &prompt);
+    frame.show();
+    CWevoDoc* pDoc = frame.GetTerminalTemplate().OpenDocumentFile(strSetup);
+    QVERIFY(pDoc);
+    QVERIFY(pDoc->GetLine().IsOnline());
+
+    // The indicator answers the printout query; the line is still waiting out its reply time.
+    QVERIFY(bus.QueuePrintout(5));
+    const int nSeen = bus.RequestCount();
+    pDoc->PollScale(5);
+    const std::optional<CSimRequest> request = bus.WaitForRequest(nSeen, WAIT_MS);
+    QVERIFY(request && request->m_command == "Y" && !request->m_reply.isEmpty());
+
+    if (how == QLatin1String("terminal"))
+      frame.GetTerminalTemplate().GetTerminalFrame(pDoc)->close();
+    else if (how == QLatin1String("file"))
+      frame.OnFileClose();
+    else
+      QVERIFY(frame.close());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.GetTerminalTemplate().GetDocuments().isEmpty(), WAIT_MS);
+
+    const QByteArray log = ReadAll(strLog);
+    QCOMPARE(log.count('\n'), 1);
+    QVERIFY2(log.contains("Silo") && log.contains("7.25"), log.constData());
+    QVERIFY(prompt.m_texts.isEmpty());
+  }
+};
+
+QTEST_MAIN(tst_ClosingDrain)
+#include "tst_closingdrain.moc"
