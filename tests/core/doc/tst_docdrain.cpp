@@ -1,13 +1,9 @@
 #include "DocFakes.h"
 #include "SimBus.h"
-#include "doc/Archive.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
+#include "WeighingLogSetup.h"
 #include "output/FileOutput.h"
 #include "output/OutputMap.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,31 +52,7 @@ struct CDrainFixture
     pLog->m_strName = QStringLiteral("Log");
     pLog->m_strFileName = strLogPath;
     doc.GetOutputs().Add(pLog);
-    return AddWeighingLog();
-  }
-
-  // The measurement is set up as a stored set-up gives it: name, output, separator.
-  bool AddWeighingLog()
-  {
-    CMeasLeaderRegistry& leaders = doc.GetLeaders();
-    quint16 nLeaderId = 0;
-    QString strLeaderName;
-    if (leaders.GetCount() != 1 || !leaders.GetInfo(0, nLeaderId, strLeaderName))
-      return false;
-    CMeasurement* pMeasurement = leaders.CreateInstance(nLeaderId);
-    if (!pMeasurement)
-      return false;
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-      CArchive store(&buffer, ARCHIVE_STORE);
-      store << QStringLiteral("Weighings") << QStringLiteral("Log") << QStringLiteral(";");
-    }
-    buffer.seek(0);
-    CArchive load(&buffer, ARCHIVE_LOAD);
-    pMeasurement->Serialize(load);
-    doc.GetMeasurements().Add(pMeasurement);
-    return true;
+    return AddWeighingLog(doc, QStringLiteral("Weighings"), QStringLiteral("Log"));
   }
 
   // Queues a poll round of 5 and returns once the indicator has answered its printout query,

@@ -1,17 +1,13 @@
 #include "../GuiTestSupport.h"
 #include "SimBus.h"
+#include "WeighingLogSetup.h"
 #include "app/MainFrame.h"
 #include "app/TerminalTemplate.h"
-#include "doc/Archive.h"
 #include "doc/Scale.h"
 #include "line/TerminalFrame.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
 #include "output/FileOutput.h"
 #include "output/OutputMap.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -40,25 +36,8 @@ bool WriteLoggingSetup(const QString& strPath, const QString& strPort, const QSt
   pLog->m_strName = QStringLiteral("Log");
   pLog->m_strFileName = strLogPath;
   doc.GetOutputs().Add(pLog);
-  quint16 nLeaderId = 0;
-  QString strLeaderName;
-  if (doc.GetLeaders().GetCount() != 1 || !doc.GetLeaders().GetInfo(0, nLeaderId, strLeaderName))
-    return false;
-  CMeasurement* pMeasurement = doc.GetLeaders().CreateInstance(nLeaderId);
-  if (!pMeasurement)
-    return false;
-  // The measurement's own stored form: name, output, separator.
-  QBuffer buffer;
-  buffer.open(QIODevice::ReadWrite);
-  {
-    CArchive store(&buffer, ARCHIVE_STORE);
-    store << QStringLiteral("Weighings") << QStringLiteral("Log") << QStringLiteral(";");
-  }
-  buffer.seek(0);
-  CArchive load(&buffer, ARCHIVE_LOAD);
-  pMeasurement->Serialize(load);
-  doc.GetMeasurements().Add(pMeasurement);
-  return doc.OnSaveDocument(strPath);
+  return AddWeighingLog(doc, QStringLiteral("Weighings"), QStringLiteral("Log")) &&
+         doc.OnSaveDocument(strPath);
 }
 
 QByteArray ReadAll(const QString& strPath)
