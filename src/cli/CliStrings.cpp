@@ -20,8 +20,8 @@ QString CliString(int nId)
       {IDS_CLI_DEMO_START, QStringLiteral("Simulated bus on %1 with %2 indicators; stop with Ctrl+C.")},
       {IDS_CLI_DEMO_FAILED, QStringLiteral("Cannot start the simulated bus: %1")},
       {IDS_CLI_LEADER_MISSING, QStringLiteral("The weighing log plug-in was not found next to the program.")},
-      {IDS_CLI_DEMO_READING, QStringLiteral("%1  %2 %3  gross %4  tare %5  net %6")},
-      {IDS_CLI_DEMO_STATE, QStringLiteral("%1  %2 %3  %4")},
+      {IDS_CLI_DEMO_READING, QStringLiteral("%1 %2  gross %3  tare %4  net %5")},
+      {IDS_CLI_DEMO_STATE, QStringLiteral("%1 %2  %3")},
       {IDS_CLI_DEMO_COMM_ERROR, QStringLiteral("communication error")},
       {IDS_CLI_DEMO_ANSWERING, QStringLiteral("answering again")},
       {IDS_CLI_LOAD_EOF, QStringLiteral("unexpected end of file")},
@@ -168,6 +168,9 @@ QString CliString(int nId)
            "Read the reply as it comes until the line is quiet, also one without STX (the reply to ?S).")},
       {IDS_CLI_NO_ANSWER, QStringLiteral("No answer came.")},
       {IDS_CLI_NO_ANSWER_FROM, QStringLiteral("No answer came from %1.")},
+      {IDS_CLI_LISTENING_ONLY, QStringLiteral("%1: no indicator is configured; listening only.")},
+      {IDS_CLI_RUN_SUMMARY,
+       QStringLiteral("Stopped after %1 s; weighing records: %2; indicators that stopped answering: %3.")},
   };
   return table.value(nId);
 }

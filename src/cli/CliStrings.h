@@ -17,8 +17,8 @@ enum CliStringId : int {
   IDS_CLI_DEMO_START = 3012,       // "Simulated bus on %1 with %2 indicators; stop with Ctrl+C."
   IDS_CLI_DEMO_FAILED = 3013,      // "Cannot start the simulated bus: %1"
   IDS_CLI_LEADER_MISSING = 3014,   // "The weighing log plug-in was not found next to the program."
-  IDS_CLI_DEMO_READING = 3015,     // time, address, name, gross, tare, net of one record
-  IDS_CLI_DEMO_STATE = 3016,       // time, address, name, state of an indicator
+  IDS_CLI_DEMO_READING = 3015,     // address, name, gross, tare, net of one record
+  IDS_CLI_DEMO_STATE = 3016,       // address, name, state of an indicator
   IDS_CLI_DEMO_COMM_ERROR = 3017,  // "communication error"
   IDS_CLI_DEMO_ANSWERING = 3018,   // "answering again"
   IDS_CLI_LOAD_EOF = 3019,         // "unexpected end of file"
@@ -134,6 +134,8 @@ enum CliStringId : int {
   IDS_CLI_OPT_RAW = 3128,                 // help of --raw
   IDS_CLI_NO_ANSWER = 3129,               // "No answer came."
   IDS_CLI_NO_ANSWER_FROM = 3130,          // "No answer came from %1."
+  IDS_CLI_LISTENING_ONLY = 3131,          // "%1: no indicator is configured; listening only."
+  IDS_CLI_RUN_SUMMARY = 3132,             // the line at the end of a run
 };
 
 // The text of id; an empty text for an id the table does not hold.

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,4 +40,16 @@ void CConsole::OutBytes(const QByteArray& bytes)
 void CConsole::ErrLine(const QString& strText)
 {
   WriteFlushed(stderr, strText.toUtf8() + '\n');
+}
+
+bool CConsole::IsErrJournal()
+{
+  const char* pszStream = std::getenv("JOURNAL_STREAM");
+  struct stat info = {};
+  if (!pszStream || ::fstat(STDERR_FILENO, &info) != 0)
+    return false;
+  unsigned long long nDevice = 0;
+  unsigned long long nInode = 0;
+  return std::sscanf(pszStream, "%llu:%llu", &nDevice, &nInode) == 2 && nDevice == info.st_dev &&
+         nInode == info.st_ino;
 }

@@ -17,4 +17,7 @@ public:
   static void OutBytes(const QByteArray& bytes);
   // Writes text as UTF-8 to stderr followed by a newline.
   static void ErrLine(const QString& strText);
+  // Whether stderr is the systemd journal's stream (JOURNAL_STREAM names its device and inode),
+  // which stamps every line with the time by itself.
+  static bool IsErrJournal();
 };

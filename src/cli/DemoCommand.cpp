@@ -2,8 +2,8 @@
 
 #include "CliStrings.h"
 #include "Console.h"
-#include "DemoObserver.h"
 #include "HeadlessSession.h"
+#include "PlainRunObserver.h"
 #include "RunCommand.h"
 #include "SetupFile.h"
 #include "SignalWatcher.h"
@@ -167,7 +167,7 @@ int CDemoCommand::Execute(const QCommandLineParser& parser)
 
   CConsole::OutLine(CliString(IDS_CLI_DEMO_START).arg(bus.SlavePath()).arg(std::size(DEMO_INDICATORS)));
   CConsole::OutLine(CliString(IDS_CLI_DEMO_LOG).arg(strLogPath));
-  CDemoObserver observer;
+  CPlainRunObserver observer(false, CPlainRunObserver::STAMP_TIME);
   CHeadlessSession session(&observer);
   nExit = session.Open(strSetupPath, eTiming);
   if (nExit != CLI_EXIT_OK)

@@ -6,6 +6,7 @@
 #include "HeadlessDisplayWindow.h"
 #include "ReadingTap.h"
 #include "SetupFile.h"
+#include "doc/Scale.h"
 #include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
 #include "measure/MeasLeaderRegistry.h"
@@ -72,6 +73,16 @@ void CHeadlessSession::Close()
   m_pDoc.reset();
   m_nState = STATE_CLOSED;
   emit Closed();
+}
+
+int CHeadlessSession::GetIndicatorCount() const
+{
+  if (!m_pDoc)
+    return 0;
+  int nCount = 0;
+  for (int nAddress = m_pDoc->GetFirstAddress(); nAddress <= m_pDoc->GetLastAddress(); ++nAddress)
+    nCount += (m_pDoc->GetScale(nAddress)->m_nFlags & SCALE_CONFIGURED) ? 1 : 0;
+  return nCount;
 }
 
 void CHeadlessSession::AttachDisplayWindows()

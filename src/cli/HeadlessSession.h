@@ -32,6 +32,8 @@ public:
   // reading the line has taken is never dropped; the requests still queued are.
   void Close();
   bool IsOpen() const { return m_nState == STATE_OPEN; }
+  // How many indicators the open set-up polls; 0 before opening and after closing.
+  int GetIndicatorCount() const;
 
 signals:
   // The document has been closed; emitted once.

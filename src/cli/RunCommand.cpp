@@ -1,11 +1,14 @@
 #include "RunCommand.h"
 
 #include "CliStrings.h"
+#include "Console.h"
 #include "HeadlessSession.h"
 #include "JsonEventObserver.h"
+#include "PlainRunObserver.h"
 #include "SignalWatcher.h"
 #include "TimingOption.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -42,12 +45,26 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   CSignalWatcher watcher;
   if (!watcher.IsValid())
     return Failure(CliString(IDS_CLI_SIGNALS));
+  // Without events the run is told in plain lines on stderr, for a service's journal or a log.
+  const bool bEvents = parser.isSet(QStringLiteral("events"));
   CJsonEventObserver events;
-  CHeadlessSession session(parser.isSet(QStringLiteral("events")) ? &events : nullptr);
+  CPlainRunObserver lines(true, CConsole::IsErrJournal() ? CPlainRunObserver::STAMP_NONE
+                                                         : CPlainRunObserver::STAMP_DATE_TIME);
+  CHeadlessSession session(bEvents ? static_cast<CRunObserver*>(&events) : &lines);
+  QElapsedTimer clock;
+  clock.start();
   nExit = session.Open(files.first(), eTiming);
   if (nExit != CLI_EXIT_OK)
     return nExit;
-  return RunUntilStopped(session, watcher, nMs);
+  if (session.GetIndicatorCount() == 0)
+    CConsole::ErrLine(CliString(IDS_CLI_LISTENING_ONLY).arg(files.first()));
+  nExit = RunUntilStopped(session, watcher, nMs);
+  if (!bEvents)
+    CConsole::ErrLine(CliString(IDS_CLI_RUN_SUMMARY)
+                          .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 1)
+                          .arg(lines.GetRecordCount())
+                          .arg(lines.GetCommErrorCount()));
+  return nExit;
 }
 
 int CRunCommand::RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs)

@@ -6,12 +6,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
   void listensAndShowsTraffic();
   void displayOutputWrites_data();
   void displayOutputWrites();
+  void journalStampsTheLines();
+  void emptySetupSaysItListensOnly();
   void sigtermDuringExchangeLosesNothing();
   void readerGoneClosesCleanly();
   void outputThatCannotOpenIsReported();
@@ -231,11 +236,62 @@ void tst_CliRun::displayOutputWrites()
   QCOMPARE(fields[2], QStringLiteral("Bench"));
   QVERIFY(fields[8].endsWith(QStringLiteral("\r\n")));
 
-  // Without --events nothing is printed at all.
+  // Without --events nothing goes to stdout; stderr has a stamped line per record and a summary.
   QVERIFY(bus.QueuePrintout(4));
-  const CCliResult quiet = RunCli({"run", strPath, "--for", "1"});
-  QCOMPARE(quiet.nExit, 0);
-  QVERIFY(quiet.out.isEmpty() && quiet.err.isEmpty());
+  const CCliResult plain = RunCli({"run", strPath, "--for", "1"});
+  QCOMPARE(plain.nExit, 0);
+  QVERIFY(plain.out.isEmpty());
+  const QStringList lines = QString::fromUtf8(plain.err).split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 2);
+  static const QRegularExpression record(
+      QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  04 Bench +gross +2\\.00 kg"));
+  QVERIFY2(record.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
+  QVERIFY2(lines.at(1).startsWith("Stopped after ") &&
+               lines.at(1).endsWith("; weighing records: 1; indicators that stopped answering: 0."),
+           qPrintable(lines.at(1)));
+}
+
+void tst_CliRun::journalStampsTheLines()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(4));
+  QVERIFY(bus.QueuePrintout(4));
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_scales = {{4, QStringLiteral("Bench"), 250}};
+  const QString strPath = Path(QStringLiteral("journal.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  // The journal names its stream by device and inode; a file stands in for it here.
+  const QString strErr = Path(QStringLiteral("journal.err"));
+  QFile errFile(strErr);
+  QVERIFY(errFile.open(QIODevice::WriteOnly));
+  errFile.close();
+  struct stat info = {};
+  QCOMPARE(::stat(QFile::encodeName(strErr).constData(), &info), 0);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("JOURNAL_STREAM", QStringLiteral("%1:%2").arg(info.st_dev).arg(info.st_ino));
+  process.setProcessEnvironment(env);
+  process.setStandardErrorFile(strErr);
+  process.start(CliProgramPath(), {"run", strPath, "--for", "1"});
+  QVERIFY(process.waitForFinished(120000));
+  QCOMPARE(process.exitCode(), 0);
+  QVERIFY(errFile.open(QIODevice::ReadOnly));
+  const QByteArray err = errFile.readAll();
+  QVERIFY2(err.startsWith("04 Bench "), err.constData());
+}
+
+void tst_CliRun::emptySetupSaysItListensOnly()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  const QString strPath = Path(QStringLiteral("empty.rv3"));
+  QCOMPARE(RunCli({"new", strPath, "--port", bus.SlavePath()}).nExit, 0);
+  const CCliResult result = RunCli({"run", strPath, "--for", "0.2"});
+  QCOMPARE(result.nExit, 0);
+  QVERIFY(result.err.startsWith(strPath.toUtf8() + ": no indicator is configured; listening only.\n"));
 }
 
 void tst_CliRun::sigtermDuringExchangeLosesNothing()
@@ -335,7 +391,7 @@ void tst_CliRun::outputThatCannotOpenIsReported()
   // The prompt goes to stderr and the run goes on.
   const CCliResult result = RunCli({"run", strPath, "--for", "0.5"});
   QCOMPARE(result.nExit, 0);
-  QCOMPARE(result.err, QByteArray("Error initializing output: Port2\n"));
+  QVERIFY2(result.err.startsWith("Error initializing output: Port2\n"), result.err.constData());
 }
 
 void tst_CliRun::failures_data()
