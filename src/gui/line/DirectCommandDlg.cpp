@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@ CDirectCommandDlg::CDirectCommandDlg(QWidget* pParent)
   setWindowTitle(GuiString(IDS_DIRECT_COMMAND_TITLE));
   m_pEditCommand->setObjectName(QStringLiteral("editCommand"));
   m_pComboAddress->setObjectName(QStringLiteral("comboAddress"));
+  m_pEditCommand->installEventFilter(this);
   m_pComboAddress->addItem(GuiString(IDS_DIRECT_NO_ADDRESS));
   for (int nAddress = 0; nAddress <= 99; ++nAddress)
     m_pComboAddress->addItem(QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0')));
@@ -55,14 +57,24 @@ int CDirectCommandDlg::GetAddress() const
 void CDirectCommandDlg::showEvent(QShowEvent* pEvent)
 {
   QDialog::showEvent(pEvent);
-  // A command begun by one typed character goes on from where it was typed. Queued, because the
-  // dialog's activation gives the box its focus afterwards, selecting all of its text.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        m_pEditCommand->setFocus();
-        m_pEditCommand->deselect();
-        m_pEditCommand->end(false);
-      },
-      Qt::QueuedConnection);
+  m_bOpening = true;
+  m_pEditCommand->setFocus();
+}
+
+bool CDirectCommandDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+  // A command begun by one typed character goes on from where it was typed. The box's focus comes
+  // with the window's activation, which may be well after showing under a window manager, and
+  // selects the whole text; the caret is put after it once that has happened.
+  if (pWatched == m_pEditCommand && pEvent->type() == QEvent::FocusIn && m_bOpening) {
+    m_bOpening = false;
+    QMetaObject::invokeMethod(
+        m_pEditCommand,
+        [this] {
+          m_pEditCommand->deselect();
+          m_pEditCommand->end(false);
+        },
+        Qt::QueuedConnection);
+  }
+  return QDialog::eventFilter(pWatched, pEvent);
 }

@@ -19,9 +19,12 @@ public:
   int GetAddress() const;
 
 protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void showEvent(QShowEvent* pEvent) override;
 
 private:
   QLineEdit* m_pEditCommand;
   QComboBox* m_pComboAddress;
+  // Set from showing until the command box has its first focus.
+  bool m_bOpening = false;
 };
