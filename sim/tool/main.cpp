@@ -42,10 +42,16 @@ bool ParseAddresses(const QString& strList, std::vector<int>& addresses)
   return !addresses.empty();
 }
 
-int Fail(const QString& strMessage)
+// Exit codes as wevo-cli has them: 0 success, 1 the work failed, 2 the command line was wrong.
+constexpr int SIM_EXIT_FAILED = 1;
+constexpr int SIM_EXIT_USAGE = 2;
+
+int Fail(const QString& strMessage, int nExit = SIM_EXIT_USAGE)
 {
   std::fprintf(stderr, "rv3100-sim: %s\n", qPrintable(strMessage));
-  return 2;
+  if (nExit == SIM_EXIT_USAGE)
+    std::fprintf(stderr, "Try 'rv3100-sim --help' for more information.\n");
+  return nExit;
 }
 
 } // namespace
@@ -58,7 +64,11 @@ int main(int argc, char* argv[])
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Simulated RV-3100 weighing indicators on one serial line."));
-  parser.addHelpOption();
+  const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Shows this help."));
+  const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Shows the version."));
+  const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                       QStringLiteral("Print nothing on stdout (use with --link)."));
   const QCommandLineOption ptyOption(QStringLiteral("pty"),
                                      QStringLiteral("Create a pseudo-terminal (default)."));
   const QCommandLineOption linkOption(QStringLiteral("link"),
@@ -87,9 +97,25 @@ int main(int argc, char* argv[])
       QStringLiteral("scenario"), QStringLiteral("Run an endless weighing cycle on every indicator."));
   const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                          QStringLiteral("Print every request and its reply."));
-  parser.addOptions({ptyOption, linkOption, deviceOption, scalesOption, paceOption, baudOption, parityOption,
-                     turnaroundOption, tcpOption, scenarioOption, verboseOption});
-  parser.process(app);
+  parser.addOptions({helpOption, versionOption, ptyOption, linkOption, deviceOption, scalesOption, paceOption,
+                     baudOption, parityOption, turnaroundOption, tcpOption, scenarioOption, verboseOption,
+                     quietOption});
+  if (!parser.parse(QCoreApplication::arguments()))
+    return Fail(parser.errorText());
+  if (parser.isSet(helpOption)) {
+    std::printf("%s", qPrintable(parser.helpText() + QStringLiteral("\nExit codes: 0 stopped by SIGINT or "
+                                                                    "SIGTERM, 1 the line could not be "
+                                                                    "opened, 2 usage error.\n")));
+    return 0;
+  }
+  if (parser.isSet(versionOption)) {
+    std::printf("rv3100-sim %s\n", SIM_VERSION_STRING);
+    return 0;
+  }
+  if (!parser.positionalArguments().isEmpty())
+    return Fail(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+  if (parser.isSet(quietOption) && parser.isSet(verboseOption))
+    return Fail(QStringLiteral("--quiet and --verbose exclude each other"));
 
   std::vector<int> addresses;
   if (!ParseAddresses(parser.value(scalesOption), addresses))
@@ -146,13 +172,16 @@ int main(int argc, char* argv[])
                                                 : bus.OpenPty(parser.value(linkOption));
   if (!bOpen)
     return Fail(parser.isSet(deviceOption) ? QStringLiteral("cannot open %1").arg(parser.value(deviceOption))
-                                           : QStringLiteral("cannot create a pseudo-terminal"));
+                                           : QStringLiteral("cannot create a pseudo-terminal"),
+                SIM_EXIT_FAILED);
   CSimTcpRelay relay;
+  const bool bQuiet = parser.isSet(quietOption);
   if (parser.isSet(tcpOption)) {
     if (!relay.Listen(static_cast<quint16>(nTcpPort), bus.SlavePath()))
-      return Fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(nTcpPort));
-    std::printf("socket://127.0.0.1:%u\n", relay.Port());
-  } else {
+      return Fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(nTcpPort), SIM_EXIT_FAILED);
+    if (!bQuiet)
+      std::printf("socket://127.0.0.1:%u\n", relay.Port());
+  } else if (!bQuiet) {
     std::printf("%s\n", qPrintable(bus.SlavePath()));
   }
   std::fflush(stdout);

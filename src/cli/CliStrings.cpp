@@ -171,6 +171,8 @@ QString CliString(int nId)
       {IDS_CLI_LISTENING_ONLY, QStringLiteral("%1: no indicator is configured; listening only.")},
       {IDS_CLI_RUN_SUMMARY,
        QStringLiteral("Stopped after %1 s; weighing records: %2; indicators that stopped answering: %3.")},
+      {IDS_CLI_OPT_QUIET,
+       QStringLiteral("Without --events, print only failures: no line per record, no summary.")},
   };
   return table.value(nId);
 }

@@ -136,6 +136,7 @@ enum CliStringId : int {
   IDS_CLI_NO_ANSWER_FROM = 3130,          // "No answer came from %1."
   IDS_CLI_LISTENING_ONLY = 3131,          // "%1: no indicator is configured; listening only."
   IDS_CLI_RUN_SUMMARY = 3132,             // the line at the end of a run
+  IDS_CLI_OPT_QUIET = 3133,               // help of --quiet
 };
 
 // The text of id; an empty text for an id the table does not hold.

@@ -24,6 +24,7 @@ void CRunCommand::AddOptions(QCommandLineParser& parser)
   parser.addOption(TraceOption());
   parser.addOption(CTimingOption::Option());
   parser.addOption({QStringLiteral("events"), CliString(IDS_CLI_OPT_EVENTS)});
+  parser.addOption({QStringList{QStringLiteral("q"), QStringLiteral("quiet")}, CliString(IDS_CLI_OPT_QUIET)});
 }
 
 int CRunCommand::Execute(const QCommandLineParser& parser)
@@ -50,7 +51,8 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   CJsonEventObserver events;
   CPlainRunObserver lines(true, CConsole::IsErrJournal() ? CPlainRunObserver::STAMP_NONE
                                                          : CPlainRunObserver::STAMP_DATE_TIME);
-  CHeadlessSession session(bEvents ? static_cast<CRunObserver*>(&events) : &lines);
+  const bool bQuiet = parser.isSet(QStringLiteral("quiet"));
+  CHeadlessSession session(bEvents ? static_cast<CRunObserver*>(&events) : bQuiet ? nullptr : &lines);
   QElapsedTimer clock;
   clock.start();
   nExit = session.Open(files.first(), eTiming);
@@ -59,7 +61,7 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   if (session.GetIndicatorCount() == 0)
     CConsole::ErrLine(CliString(IDS_CLI_LISTENING_ONLY).arg(files.first()));
   nExit = RunUntilStopped(session, watcher, nMs);
-  if (!bEvents)
+  if (!bEvents && !bQuiet)
     CConsole::ErrLine(CliString(IDS_CLI_RUN_SUMMARY)
                           .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 1)
                           .arg(lines.GetRecordCount())

@@ -249,6 +249,12 @@ void tst_CliRun::displayOutputWrites()
   QVERIFY2(lines.at(1).startsWith("Stopped after ") &&
                lines.at(1).endsWith("; weighing records: 1; indicators that stopped answering: 0."),
            qPrintable(lines.at(1)));
+
+  // Quiet, only failures would be said.
+  QVERIFY(bus.QueuePrintout(4));
+  const CCliResult quiet = RunCli({"run", strPath, "--for", "1", "-q"});
+  QCOMPARE(quiet.nExit, 0);
+  QVERIFY(quiet.out.isEmpty() && quiet.err.isEmpty());
 }
 
 void tst_CliRun::journalStampsTheLines()
