@@ -8,6 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The simulator answers within 2 ms, but a loaded machine may hold it or the scan back for tens of
+// milliseconds; a "?V" reply carries no address, so one that comes after its address's wait would
+// count for the next address. These waits leave room for that and still keep the scan short.
+const QStringList DETECT_TIMING = {"--reply-timeout", "60", "--eol-delay", "20"};
+
+} // namespace
+
 // `detect`: the scan over 01..99 against simulated indicators on a pseudo-terminal.
 class tst_CliDetect : public QObject
 {
@@ -50,9 +59,7 @@ void tst_CliDetect::listsAnsweringIndicators()
     QVERIFY(bus.SetFaults(nAddress, faults));
   }
 
-  // Short waits keep the 99 questions quick; the simulator answers within 2 ms.
-  const CCliResult result =
-      RunCli({"detect", "--port", bus.SlavePath(), "--reply-timeout", "15", "--eol-delay", "10"});
+  const CCliResult result = RunCli(QStringList{"detect", "--port", bus.SlavePath()} + DETECT_TIMING);
   QVERIFY(result.bFinished);
   QCOMPARE(result.nExit, 0);
   QVERIFY(result.err.isEmpty());
@@ -75,7 +82,7 @@ void tst_CliDetect::saveConfiguresTheSetup()
   QVERIFY(bus.AddIndicator(12));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  const QStringList timing = {"--reply-timeout", "15", "--eol-delay", "10"};
+  const QStringList timing = DETECT_TIMING;
 
   // A new file is made with the line settings given.
   const QString strNew = dir.filePath(QStringLiteral("new.rv3"));
@@ -84,7 +91,7 @@ void tst_CliDetect::saveConfiguresTheSetup()
   QCOMPARE(result.out, QByteArray("05\n12\nDevices detected: 2\n"));
   QJsonObject setup = QJsonDocument::fromJson(RunCli({"dump", strNew}).out).object();
   QCOMPARE(setup.value("line").toObject().value("port").toString(), bus.SlavePath());
-  QCOMPARE(setup.value("line").toObject().value("eolDelay").toInt(), 10);
+  QCOMPARE(setup.value("line").toObject().value("eolDelay").toInt(), 20);
   const QJsonArray detectedFlags{"configured", "detected", "show"};
   QCOMPARE(setup.value("scales").toArray(), QJsonArray({QJsonObject{{"address", 5},
                                                                     {"name", "Scale 1"},
@@ -105,7 +112,7 @@ void tst_CliDetect::saveConfiguresTheSetup()
   result = RunCli({"detect", "--save", strPlant});
   QCOMPARE(result.nExit, 0);
   setup = QJsonDocument::fromJson(RunCli({"dump", strPlant}).out).object();
-  QCOMPARE(setup.value("line").toObject().value("replyTimeout").toInt(), 15);
+  QCOMPARE(setup.value("line").toObject().value("replyTimeout").toInt(), 60);
   const QJsonArray scales = setup.value("scales").toArray();
   QCOMPARE(scales.size(), 3);
   QCOMPARE(scales.at(0).toObject().value("name").toString(), QStringLiteral("Scale 1"));
