@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +65,8 @@ private slots:
   void detectAndSendOverTcpToTheSimulator();
   void runOverRfc2217();
   void newStoresTheUrl();
+  void unreachablePortSaysWhy_data();
+  void unreachablePortSaysWhy();
 };
 
 void TestCliNetwork::detectAndSendOverTcpToTheSimulator()
@@ -128,6 +131,28 @@ void TestCliNetwork::newStoresTheUrl()
   QCOMPARE(dump.nExit, 0);
   const QJsonObject setup = QJsonDocument::fromJson(dump.out).object();
   QCOMPARE(setup.value("line").toObject().value("port").toString(), strUrl);
+}
+
+void TestCliNetwork::unreachablePortSaysWhy_data()
+{
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("refused") << QStringLiteral("socket://127.0.0.1:%1").arg(FreeLoopbackPort())
+                           << QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
+  QTest::newRow("no port") << QStringLiteral("rfc2217://127.0.0.1")
+                           << QStringLiteral("the port number is missing (host:port).");
+}
+
+void TestCliNetwork::unreachablePortSaysWhy()
+{
+  QFETCH(QString, port);
+  QFETCH(QString, reason);
+  const CCliResult result = RunCli({"detect", "--port", port});
+  QVERIFY(result.bFinished);
+  QCOMPARE(result.nExit, 1);
+  // The line's message, then the port and why it could not be reached.
+  QCOMPARE(QString::fromLocal8Bit(result.err),
+           QStringLiteral("Error initalizing serial port!\n%1: %2\n").arg(port, reason));
 }
 
 QTEST_GUILESS_MAIN(TestCliNetwork)

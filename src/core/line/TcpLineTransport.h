@@ -36,7 +36,7 @@ public:
 
   // Why the last attempt to connect failed, after the port name ("socket://h:1: Connection
   // refused", or what is wrong with the name); empty once a connection is made.
-  QString GetErrorText() const { return m_strError; }
+  QString GetErrorText() const override { return m_strError; }
   // True while the connection is lost and not made again.
   bool HasFailed() const { return m_bOpen && m_fd < 0; }
   CPortTrace& Trace() { return m_trace; }
