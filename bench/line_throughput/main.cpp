@@ -54,6 +54,15 @@ struct CRunFigures
     m_dWireMs += model.WireMs(nRequestBytes, nReplyBytes);
     m_dReplyWireMs += model.WireMs(0, nReplyBytes);
   }
+  void Merge(const CRunFigures& other)
+  {
+    m_nRequests += other.m_nRequests;
+    m_nFailed += other.m_nFailed;
+    m_nElapsedMs += other.m_nElapsedMs;
+    m_dLeastMs += other.m_dLeastMs;
+    m_dWireMs += other.m_dWireMs;
+    m_dReplyWireMs += other.m_dReplyWireMs;
+  }
   double PerSecond() const
   {
     return m_nElapsedMs > 0 ? 1000.0 * double(m_nRequests) / double(m_nElapsedMs) : 0.0;
@@ -263,10 +272,19 @@ int main(int argc, char** argv)
 
   std::printf("scales %d, reply timeout %u ms, EOL delay %u ms, %d baud paced, turnaround %d ms, %d s each\n",
               nScales, nReplyTimeout, nEolDelay, BENCH_BAUD, BENCH_TURNAROUND_MS, nSeconds);
-  const std::optional<CRunFigures> reference =
-      RunReference(bus.SlavePath(), nScales, nReplyTimeout, nSeconds, model);
+  // The reference runs half its time before the line and half after it, so that a load on the
+  // machine that changes during the run weighs on both alike.
+  std::optional<CRunFigures> reference =
+      RunReference(bus.SlavePath(), nScales, nReplyTimeout, (nSeconds + 1) / 2, model);
   if (!reference)
     return 1;
+  struct CNamedRun
+  {
+    QString m_strName;
+    CRunFigures m_figures;
+    double m_dOverPty; // a network run's throughput over the pty's; 0 for a pty run
+  };
+  std::vector<CNamedRun> runs;
   for (const LineTiming eTiming : {LINE_TIMING_DESCRIBED, LINE_TIMING_FAST}) {
     if (chosen && *chosen != eTiming)
       continue;
@@ -274,17 +292,25 @@ int main(int argc, char** argv)
         RunLine(app, bus.SlavePath(), eTiming, nScales, nReplyTimeout, nEolDelay, nSeconds, model);
     if (!figures)
       return 1;
-    Print(qPrintable(LineTimingName(eTiming)), *figures, reference);
+    runs.push_back({LineTimingName(eTiming), *figures, 0.0});
     if (strUrl.isEmpty())
       continue;
     const std::optional<CRunFigures> network =
         RunLine(app, strUrl, eTiming, nScales, nReplyTimeout, nEolDelay, nSeconds, model);
     if (!network)
       return 1;
-    const QString strName = LineTimingName(eTiming) + QLatin1Char('/') + strTransport;
-    Print(qPrintable(strName), *network, reference);
-    std::printf("%-10s over the pty %.4f\n", qPrintable(strName),
-                figures->PerSecond() > 0 ? network->PerSecond() / figures->PerSecond() : 0.0);
+    runs.push_back({LineTimingName(eTiming) + QLatin1Char('/') + strTransport, *network,
+                    figures->PerSecond() > 0 ? network->PerSecond() / figures->PerSecond() : 0.0});
+  }
+  const std::optional<CRunFigures> after =
+      RunReference(bus.SlavePath(), nScales, nReplyTimeout, qMax(1, nSeconds / 2), model);
+  if (!after)
+    return 1;
+  reference->Merge(*after);
+  for (const CNamedRun& run : runs) {
+    Print(qPrintable(run.m_strName), run.m_figures, reference);
+    if (run.m_dOverPty > 0)
+      std::printf("%-10s over the pty %.4f\n", qPrintable(run.m_strName), run.m_dOverPty);
   }
   Print("reference", *reference, std::nullopt);
   // Late bytes shorten the next exchange, which neither model knows.

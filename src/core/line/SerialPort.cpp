@@ -338,7 +338,9 @@ bool CSerialPort::WaitReadable(int nTimeoutMs)
     if (nReady <= 0)
       return false;
     // A hang-up or error wakes poll too; FIONREAD tells bytes from a lost device.
-    return BytesWaiting() > 0;
+    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+      return BytesWaiting() > 0;
+    return (pfd.revents & POLLIN) != 0;
   }
 }
 
