@@ -31,6 +31,12 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   m_pDoc->SetPrompt(&m_prompt);
   m_pDoc->SetScaleViewFactory(&m_viewFactory);
   m_pDoc->SetTerminalView(&m_terminal);
+  // An output that fails, recovers or loses records is told on stderr, with or without events.
+  connect(m_pDoc.get(), &CWevoDoc::OutputReport, this,
+          [this](int nKind, const QString& strOutput, qsizetype nRecords, const QString& strText) {
+            CConsole::ErrLine(strText);
+            m_pObserver->OnOutputReport(nKind, strOutput, nRecords, strText);
+          });
 
   const int nPromptsBefore = m_prompt.GetCount();
   if (!m_pDoc->OnOpenDocument(strPath)) {

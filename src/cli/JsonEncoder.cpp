@@ -1,8 +1,10 @@
 #include "JsonEncoder.h"
 
 #include "doc/Scale.h"
+#include "output/OutputDelivery.h"
 #include "weight/WeightValue.h"
 
+#include <QHash>
 #include <QJsonDocument>
 
 namespace {
@@ -74,6 +76,24 @@ QJsonObject CJsonEncoder::ReadingEvent(int nAddress, const QString& strScaleName
 QJsonObject CJsonEncoder::TrafficEvent(const QString& strText)
 {
   QJsonObject event = Event("traffic");
+  event.insert(QStringLiteral("text"), strText);
+  return event;
+}
+
+QJsonObject CJsonEncoder::OutputEvent(int nKind, const QString& strOutputName, qsizetype nRecords,
+                                      const QString& strText)
+{
+  static const QHash<int, QString> reports = {
+      {OUTPUT_REPORT_FAILED, QStringLiteral("failed")},
+      {OUTPUT_REPORT_RECOVERED, QStringLiteral("recovered")},
+      {OUTPUT_REPORT_SPOOL_FULL, QStringLiteral("spoolFull")},
+      {OUTPUT_REPORT_LOST, QStringLiteral("lost")},
+      {OUTPUT_REPORT_KEPT, QStringLiteral("kept")},
+  };
+  QJsonObject event = Event("output");
+  event.insert(QStringLiteral("output"), strOutputName);
+  event.insert(QStringLiteral("report"), reports.value(nKind));
+  event.insert(QStringLiteral("records"), static_cast<qint64>(nRecords));
   event.insert(QStringLiteral("text"), strText);
   return event;
 }

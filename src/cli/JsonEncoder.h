@@ -25,6 +25,10 @@ public:
   static QJsonObject TrafficEvent(const QString& strText);
   // {"event":"display","output","text"}: a display output's write.
   static QJsonObject DisplayEvent(const QString& strOutputName, const QString& strText);
+  // {"event":"output","output":name,"report":"failed"|"recovered"|"spoolFull"|"lost"|"kept",
+  //  "records":n,"text":text} for a report of an output's delivery.
+  static QJsonObject OutputEvent(int nKind, const QString& strOutputName, qsizetype nRecords,
+                                 const QString& strText);
 
   // The object as one compact line, newline included.
   static QByteArray Line(const QJsonObject& object);

@@ -29,3 +29,9 @@ void CJsonEventObserver::OnDisplay(const QString& strOutputName, const QString& 
 {
   CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::DisplayEvent(strOutputName, strText)));
 }
+
+void CJsonEventObserver::OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
+                                        const QString& strText)
+{
+  CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::OutputEvent(nKind, strOutputName, nRecords, strText)));
+}

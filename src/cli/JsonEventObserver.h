@@ -12,4 +12,6 @@ public:
                  const CWeightValue& tare, const CWeightValue& net) override;
   void OnTraffic(const QString& strText) override;
   void OnDisplay(const QString& strOutputName, const QString& strText) override;
+  void OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
+                      const QString& strText) override;
 };

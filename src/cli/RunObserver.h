@@ -28,4 +28,9 @@ public:
   virtual void OnTraffic(const QString& /*strText*/) {}
   // A write to the display output strOutputName.
   virtual void OnDisplay(const QString& /*strOutputName*/, const QString& /*strText*/) {}
+  // A report of an output's delivery (OutputReportKind), already written to stderr as strText.
+  virtual void OnOutputReport(int /*nKind*/, const QString& /*strOutputName*/, qsizetype /*nRecords*/,
+                              const QString& /*strText*/)
+  {
+  }
 };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 // What one run of wevo-cli left behind.
 struct CCliResult
@@ -22,9 +23,13 @@ inline QString CliProgramPath()
 
 // Runs wevo-cli with args to its end; a run that does not end within nTimeoutMs is killed and
 // reported as not finished. The limit is generous: tests run in parallel and under sanitizers.
-inline CCliResult RunCli(const QStringList& args, int nTimeoutMs = 120000)
+// prepare, when given, sets up the process (environment, limits) before it starts.
+inline CCliResult RunCli(const QStringList& args, int nTimeoutMs = 120000,
+                         const std::function<void(QProcess&)>& prepare = {})
 {
   QProcess process;
+  if (prepare)
+    prepare(process);
   process.start(CliProgramPath(), args);
   CCliResult result;
   if (!process.waitForStarted(nTimeoutMs))

@@ -1,14 +1,27 @@
+#include "../core/output/WriteObstacles.h"
 #include "CliProcess.h"
 #include "CliSetupFixture.h"
 #include "SimBus.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
 
 namespace {
+
+// Keeps the spool files of the runs in the test's own directory.
+QProcessEnvironment StateEnvironment(const QString& strStateDir)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), strStateDir);
+  return environment;
+}
 
 QByteArray ReadAll(const QString& strPath)
 {
@@ -16,27 +29,37 @@ QByteArray ReadAll(const QString& strPath)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Runs wevo-cli with args under a file-size limit of nLimitBytes, as `ulimit -f` would set it.
-CCliResult RunCliLimited(const QStringList& args, rlim_t nLimitBytes)
+QList<QByteArray> Lines(const QByteArray& bytes)
 {
-  QProcess process;
-  process.setChildProcessModifier([nLimitBytes] {
-    rlimit limit = {nLimitBytes, nLimitBytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  });
-  process.start(CliProgramPath(), args);
-  CCliResult result;
-  if (!process.waitForStarted(120000))
-    return result;
-  result.bFinished = process.waitForFinished(120000);
-  if (!result.bFinished) {
-    process.kill();
-    process.waitForFinished();
+  QList<QByteArray> lines = bytes.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
+}
+
+// The "output" events among the JSON lines of out, as "report records" texts.
+QStringList OutputEvents(const QByteArray& out)
+{
+  QStringList events;
+  for (const QByteArray& line : Lines(out)) {
+    const QJsonObject event = QJsonDocument::fromJson(line).object();
+    if (event.value("event").toString() == QLatin1String("output"))
+      events << event.value("report").toString() + u' ' + QString::number(event.value("records").toInt());
   }
-  result.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
+  return events;
+}
+
+// Runs wevo-cli with args under a file-size limit of nLimitBytes, as `ulimit -f` would set it,
+// with its state in strStateDir.
+CCliResult RunCliLimited(const QStringList& args, rlim_t nLimitBytes, const QString& strStateDir)
+{
+  return RunCli(args, 120000, [&](QProcess& process) {
+    process.setProcessEnvironment(StateEnvironment(strStateDir));
+    process.setChildProcessModifier([nLimitBytes] {
+      rlimit limit = {nLimitBytes, nLimitBytes};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+  });
 }
 
 } // namespace
@@ -49,6 +72,7 @@ class tst_CliOutputFaults : public QObject
 private slots:
   void init() { QVERIFY(m_dir.isValid()); }
   void fileSizeLimitLeavesNoHalfRecord();
+  void readOnlyDirectoryThenWritableLosesNothing();
 
 private:
   QString Path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -78,10 +102,80 @@ void tst_CliOutputFaults::fileSizeLimitLeavesNoHalfRecord()
   log.write("old\n");
   log.close();
 
-  const CCliResult result = RunCliLimited({"run", strPath, "--for", "2"}, 20);
+  const CCliResult result =
+      RunCliLimited({"run", strPath, "--events", "--for", "2"}, 20, Path(QStringLiteral("state")));
   QVERIFY(result.bFinished);
   QCOMPARE(result.nExit, 0);
   QCOMPARE(ReadAll(setup.m_strLogPath), QByteArray("old\n"));
+  // The limit holds for the spool file too, so the record cannot be kept: said, not lost silently.
+  QCOMPARE(Lines(result.err),
+           (QList<QByteArray>{
+               "Output Log failed (1 waiting); its records are kept and written when it works again.",
+               "Output Log: records lost: 1."}));
+  QCOMPARE(OutputEvents(result.out), (QStringList{"failed 1", "lost 1"}));
+}
+
+// A log directory that turns read-only during a run and writable again: every record reaches the
+// log once and in order, and the outage is reported once, on stderr and as events.
+void tst_CliOutputFaults::readOnlyDirectoryThenWritableLosesNothing()
+{
+  const QString strLogDir = Path(QStringLiteral("logs"));
+  QVERIFY(QDir().mkpath(strLogDir));
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(4));
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_nReplyTimeout = 20;
+  setup.m_scales = {{4, QStringLiteral("Silo"), 100}};
+  setup.m_strLogPath = strLogDir + QStringLiteral("/weights.log");
+  const QString strPath = Path(QStringLiteral("outage.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  CReadOnlyDirectory readOnly(strLogDir);
+  if (!readOnly.IsSet())
+    QSKIP("the directory cannot be made read-only here");
+  QProcess process;
+  process.setProcessEnvironment(StateEnvironment(Path(QStringLiteral("state"))));
+  QByteArray out;
+  connect(&process, &QProcess::readyReadStandardOutput, this,
+          [&] { out += process.readAllStandardOutput(); });
+  process.start(CliProgramPath(), {"run", strPath, "--events"});
+  QVERIFY(process.waitForStarted());
+  // Each weighing has a weight of its own, so the log shows their order.
+  const auto weigh = [&bus](int nIndex) { return bus.SetLoad(4, 10.0 + nIndex) && bus.QueuePrintout(4); };
+  for (int n = 0; n < 3; ++n)
+    QVERIFY(weigh(n));
+  QTRY_VERIFY_WITH_TIMEOUT(OutputEvents(out).contains(QStringLiteral("failed 1")) ||
+                               OutputEvents(out).contains(QStringLiteral("failed 2")) ||
+                               OutputEvents(out).contains(QStringLiteral("failed 3")),
+                           60000);
+  readOnly.Lift();
+  for (int n = 3; n < 5; ++n)
+    QVERIFY(weigh(n));
+  QTRY_COMPARE_WITH_TIMEOUT(Lines(ReadAll(setup.m_strLogPath)).size(), 5, 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(OutputEvents(out).size() == 2, 60000);
+  process.terminate();
+  QVERIFY(process.waitForFinished(60000));
+  out += process.readAllStandardOutput();
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), 0);
+
+  const QList<QByteArray> log = Lines(ReadAll(setup.m_strLogPath));
+  QCOMPARE(log.size(), 5);
+  for (int n = 0; n < 5; ++n) {
+    const QList<QByteArray> fields = log[n].trimmed().split(';');
+    QVERIFY2(fields.size() > 3, log[n].constData());
+    QCOMPARE(fields[3].toDouble(), 10.0 + n);
+  }
+  const QStringList events = OutputEvents(out);
+  QCOMPARE(events.size(), 2);
+  QVERIFY(events.first().startsWith(QStringLiteral("failed ")));
+  QVERIFY(events.last().startsWith(QStringLiteral("recovered ")));
+  const QList<QByteArray> err = Lines(process.readAllStandardError());
+  QCOMPARE(err.size(), 2);
+  QVERIFY(err.first().startsWith("Output Log failed"));
+  QVERIFY(err.last().startsWith("Output Log works again; kept records written: "));
 }
 
 QTEST_GUILESS_MAIN(tst_CliOutputFaults)

@@ -15,15 +15,18 @@
 #include "measure/Measurement.h"
 #include "measure/MeasurementMap.h"
 #include "output/Output.h"
+#include "output/OutputDeliveries.h"
+#include "output/OutputDelivery.h"
 #include "output/OutputMap.h"
 
 CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
     : QObject(pParent), m_host(this), m_pLine(std::make_unique<CIndicatorLine>()),
-      m_pOutputs(std::make_unique<COutputMap>()), m_pScales(std::make_unique<CScaleTable>()),
-      m_pMeasurements(std::make_unique<CMeasurementMap>()),
+      m_pOutputs(std::make_unique<COutputMap>()), m_pDeliveries(std::make_unique<COutputDeliveries>()),
+      m_pScales(std::make_unique<CScaleTable>()), m_pMeasurements(std::make_unique<CMeasurementMap>()),
       m_pLeaders(std::make_unique<CMeasLeaderRegistry>())
 {
   m_pLeaders->Scan(&m_host, pluginPatterns);
+  connect(m_pDeliveries.get(), &COutputDeliveries::OutputReport, this, &CWevoDoc::OutputReport);
 }
 
 CWevoDoc::~CWevoDoc()
@@ -76,11 +79,13 @@ int CWevoDoc::OpenOutputs()
     else if (m_pPrompt)
       m_pPrompt->MessageBox(CoreString(IDS_ERROR_INIT_OUTPUT) + strName, PROMPT_ICON_NONE, PROMPT_BUTTONS_OK);
   }
+  m_pDeliveries->StartAll(*m_pOutputs);
   return nOpened;
 }
 
 int CWevoDoc::CloseOutputs()
 {
+  m_pDeliveries->StopAll();
   int nClosed = 0;
   for (qsizetype nPosition = m_pOutputs->GetStartPosition(); nPosition >= 0;) {
     if (m_pOutputs->GetNext(nPosition)->Close() >= 0)
@@ -91,6 +96,8 @@ int CWevoDoc::CloseOutputs()
 
 int CWevoDoc::WriteOutput(const QString& strOutputName, const char* pData, quint32 nLength)
 {
+  if (COutputDelivery* pDelivery = m_pDeliveries->Find(strOutputName))
+    return pDelivery->Submit(pData, nLength);
   COutput* pOutput = FindOutput(strOutputName);
   return pOutput ? pOutput->Write(pData, nLength) : -1;
 }
@@ -387,6 +394,8 @@ void CWevoDoc::OnCloseDocument()
     m_pLine->SetNotifyWnd(nullptr);
     m_pSink.reset();
   }
+  // After the drain, so that the records it handed on reach a working output before the end.
+  m_pDeliveries->StopAll();
   for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
     GetScale(nAddress)->m_pView = nullptr;
     m_views[nAddress - 1].reset();

@@ -15,6 +15,7 @@ class CLineRequest;
 class CMeasLeaderRegistry;
 class CMeasurementMap;
 class COutput;
+class COutputDeliveries;
 class COutputMap;
 class CPollingTimerSink;
 class CPrompt;
@@ -84,11 +85,15 @@ public:
   qsizetype GetFirstOutputPosition() const;
   QString GetNextOutputName(qsizetype& nPosition) const;
   // Opens every output; a failure is shown as "Error initializing output: " + name and the rest
-  // are still opened. The number opened.
+  // are still opened. Then starts delivering to them (blocks kept from an earlier run first).
+  // The number opened.
   int OpenOutputs();
-  // Closes every output; the number closed without failure.
+  // Stops the deliveries (a working output takes what waits), then closes every output; the number
+  // closed without failure.
   int CloseOutputs();
-  // Routes a leader's write: -1 when no output has exactly that name, else its Write result.
+  // Routes a leader's write: -1 when no output has exactly that name. An open output other than a
+  // display is written on a thread of its own: 0 once the block is queued (kept until the output
+  // takes it), -1 when its spool is full. Others give their Write result.
   int WriteOutput(const QString& strOutputName, const char* pData, quint32 nLength);
 
   // Queues one polling round for nAddress ("Y", "?S", "?I"); nothing while closing or off-line.
@@ -141,8 +146,8 @@ public:
   // false (and the old file intact) on failure. Clears the modified flag on success.
   bool OnSaveDocument(const QString& strPath);
   // Stops the timer, finishes the line's work (FinishLineWork), takes the line off-line, drops
-  // any completion posted after that, destroys the views. The caller destroys the document
-  // afterwards.
+  // any completion posted after that, stops the output deliveries, destroys the views. The caller
+  // destroys the document afterwards.
   void OnCloseDocument();
   // Drops the requests not yet started, lets the exchange in flight finish with its own waits and
   // hands its result, and every completion already posted, to the document: a printout the
@@ -163,6 +168,9 @@ public:
 signals:
   // The modified state changed.
   void ModifiedChanged(bool bModified);
+  // An output failed, works again, or dropped, lost or kept records (OutputReportKind, with their
+  // number); once per outage, with the text to show.
+  void OutputReport(int nKind, const QString& strOutput, qsizetype nRecords, const QString& strText);
 
 private:
   void StoreDisplayPositions();
@@ -177,6 +185,8 @@ private:
   std::unique_ptr<CIndicatorLine> m_pLine;
   std::unique_ptr<CPollingTimerSink> m_pSink;
   std::unique_ptr<COutputMap> m_pOutputs;
+  // Declared after the outputs, so that it stops before they go.
+  std::unique_ptr<COutputDeliveries> m_pDeliveries;
   std::unique_ptr<CScaleTable> m_pScales;
   std::unique_ptr<CMeasurementMap> m_pMeasurements;
   std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;

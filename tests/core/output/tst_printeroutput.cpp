@@ -1,7 +1,12 @@
+#include "output/OutputDelivery.h"
 #include "output/PrinterOutput.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cups/cups.h>
 
@@ -118,7 +123,68 @@ private slots:
     QCOMPARE(ReadJobFile(JobFiles().constLast()), QByteArray("held"));
   }
 
+  // A printer whose queue does not exist yet: the blocks wait in the spool and print in order, once
+  // each, as soon as the queue is there.
+  void aQueueThatAppearsLaterPrintsTheKeptBlocksInOrder()
+  {
+    const QString strDevice = DeviceUri();
+    QVERIFY(!strDevice.isEmpty());
+    const QString strLate = QStringLiteral("wevo-late-%1").arg(QCoreApplication::applicationPid());
+    QTemporaryDir spoolDir;
+    QVERIFY(spoolDir.isValid());
+    CPrinterOutput output;
+    output.m_strPrinterName = strLate;
+    COutputDelivery delivery(&output);
+    QSignalSpy reports(&delivery, &COutputDelivery::Reported);
+    delivery.Start(spoolDir.filePath(QStringLiteral("late.spool")));
+    const QList<QByteArray> blocks = {"first\r\n", "second\r\n", "third\r\n"};
+    const qsizetype nFilesBefore = JobFiles().size();
+    for (const QByteArray& block : blocks)
+      QCOMPARE(delivery.Submit(block.constData(), static_cast<quint32>(block.size())), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 30000);
+    QCOMPARE(reports.first().at(0).toInt(), int(OUTPUT_REPORT_FAILED));
+
+    QVERIFY(
+        RunLpadmin({QStringLiteral("-p"), strLate, QStringLiteral("-E"), QStringLiteral("-v"), strDevice}));
+    QTRY_COMPARE_WITH_TIMEOUT(JobFiles().size(), nFilesBefore + blocks.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 2, 30000);
+    delivery.Stop();
+    QVERIFY(RunLpadmin({QStringLiteral("-x"), strLate}));
+    const QStringList files = JobFiles().mid(nFilesBefore);
+    QCOMPARE(files.size(), blocks.size());
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+      QCOMPARE(ReadJobFile(files[i]), blocks[i]);
+    QCOMPARE(reports.last().at(0).toInt(), int(OUTPUT_REPORT_RECOVERED));
+    QCOMPARE(reports.last().at(1).value<qsizetype>(), blocks.size());
+    QCOMPARE(reports.size(), 2);
+  }
+
 private:
+  // The fixture's queue device, "socket://127.0.0.1:PORT", as lpstat shows it.
+  QString DeviceUri() const
+  {
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_strPrinter});
+    if (!lpstat.waitForFinished(30000))
+      return QString();
+    const QString strOut = QString::fromUtf8(lpstat.readAllStandardOutput()).trimmed();
+    const qsizetype nAt = strOut.indexOf(QStringLiteral("socket://"));
+    return nAt < 0 ? QString() : strOut.mid(nAt);
+  }
+  // A scheduler on a loaded machine may drop a connection now and then, so lpadmin is tried again.
+  static bool RunLpadmin(const QStringList& args)
+  {
+    for (int nAttempt = 0; nAttempt < 20; ++nAttempt) {
+      QProcess lpadmin;
+      const QString strProgram = QStandardPaths::findExecutable(QStringLiteral("lpadmin"));
+      lpadmin.start(strProgram.isEmpty() ? QStringLiteral("/usr/sbin/lpadmin") : strProgram, args);
+      if (lpadmin.waitForFinished(30000) && lpadmin.exitStatus() == QProcess::NormalExit &&
+          lpadmin.exitCode() == 0)
+        return true;
+      QTest::qWait(200);
+    }
+    return false;
+  }
   QStringList JobFiles() const
   {
     return m_jobsDir.entryList({QStringLiteral("job-*.bin")}, QDir::Files, QDir::Name);

@@ -1,0 +1,92 @@
+#include "output/OutputDeliveries.h"
+
+#include "CoreStrings.h"
+#include "output/Output.h"
+#include "output/OutputDelivery.h"
+#include "output/OutputMap.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString ReportText(int nKind, const QString& strOutput, qsizetype nRecords)
+{
+  int nId = IDS_OUTPUT_FAILED;
+  switch (nKind) {
+  case OUTPUT_REPORT_RECOVERED:
+    nId = IDS_OUTPUT_RECOVERED;
+    break;
+  case OUTPUT_REPORT_SPOOL_FULL:
+    nId = IDS_OUTPUT_SPOOL_FULL;
+    break;
+  case OUTPUT_REPORT_LOST:
+    nId = IDS_OUTPUT_LOST;
+    break;
+  case OUTPUT_REPORT_KEPT:
+    nId = IDS_OUTPUT_KEPT;
+    break;
+  default:
+    break;
+  }
+  return CoreString(nId).arg(strOutput).arg(nRecords);
+}
+
+} // namespace
+
+COutputDeliveries::COutputDeliveries(QObject* pParent) : QObject(pParent) {}
+
+COutputDeliveries::~COutputDeliveries()
+{
+  StopAll();
+}
+
+void COutputDeliveries::StartAll(const COutputMap& outputs)
+{
+  for (qsizetype nPosition = outputs.GetStartPosition(); nPosition >= 0;) {
+    QString strName;
+    COutput* pOutput = outputs.GetNext(nPosition, &strName);
+    if (pOutput->GetType() == OUTPUT_TYPE_DISPLAY || m_deliveries.count(strName))
+      continue;
+    auto pDelivery = std::make_unique<COutputDelivery>(pOutput);
+    connect(pDelivery.get(), &COutputDelivery::Reported, this,
+            [this, strName](int nKind, qsizetype nRecords) {
+              emit OutputReport(nKind, strName, nRecords, ReportText(nKind, strName, nRecords));
+            });
+    pDelivery->Start(GetSpoolPath(*pOutput));
+    m_deliveries.emplace(strName, std::move(pDelivery));
+  }
+}
+
+void COutputDeliveries::StopAll()
+{
+  for (auto& [strName, pDelivery] : m_deliveries)
+    pDelivery->Stop();
+  m_deliveries.clear();
+}
+
+COutputDelivery* COutputDeliveries::Find(const QString& strName) const
+{
+  const auto it = m_deliveries.find(strName);
+  return it == m_deliveries.end() ? nullptr : it->second.get();
+}
+
+QString COutputDeliveries::GetSpoolDirectory()
+{
+  QString strState = qEnvironmentVariable("XDG_STATE_HOME");
+  // Relative values are to be ignored, as for every XDG base directory.
+  if (strState.isEmpty() || QDir::isRelativePath(strState))
+    strState = QDir::homePath() + QStringLiteral("/.local/state");
+  return strState + QStringLiteral("/wevo/spool");
+}
+
+QString COutputDeliveries::GetSpoolPath(const COutput& output)
+{
+  QString strTarget = output.GetTarget();
+  if (output.GetType() == OUTPUT_TYPE_FILE && !strTarget.isEmpty())
+    strTarget = QFileInfo(strTarget).absoluteFilePath();
+  const QByteArray key = QByteArray::number(output.GetType()) + '\n' + strTarget.toUtf8();
+  const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20);
+  return GetSpoolDirectory() + u'/' + QString::fromLatin1(hash) + QStringLiteral(".spool");
+}

@@ -1,0 +1,127 @@
+#include "output/OutputDelivery.h"
+
+#include "output/Output.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <chrono>
+
+COutputDelivery::COutputDelivery(COutput* pOutput, QObject* pParent) : QObject(pParent), m_pOutput(pOutput) {}
+
+COutputDelivery::~COutputDelivery()
+{
+  Stop();
+}
+
+void COutputDelivery::Start(const QString& strSpoolPath)
+{
+  if (m_worker.joinable())
+    return;
+  std::lock_guard lock(m_mutex);
+  if (!strSpoolPath.isEmpty())
+    m_spool.Open(strSpoolPath);
+  // Blocks left from an earlier run are an outage that is not over yet: their delivery is reported.
+  m_bFailing = !m_spool.IsEmpty();
+  m_bStop = false;
+  m_worker = std::thread(&COutputDelivery::Run, this);
+}
+
+int COutputDelivery::Submit(const char* pData, quint32 nLength)
+{
+  bool bReportFull = false;
+  SpoolPush result = SPOOL_FULL;
+  {
+    std::lock_guard lock(m_mutex);
+    result = m_spool.Push(QByteArray(pData, static_cast<qsizetype>(nLength)));
+    if (result == SPOOL_FULL) {
+      ++m_nDropped;
+      bReportFull = !std::exchange(m_bSpoolFullReported, true);
+    }
+  }
+  m_wake.notify_one();
+  if (bReportFull)
+    emit Reported(OUTPUT_REPORT_SPOOL_FULL, OUTPUT_SPOOL_MAX_BLOCKS);
+  return result == SPOOL_FULL ? -1 : 0;
+}
+
+void COutputDelivery::Stop()
+{
+  if (!m_worker.joinable())
+    return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_bStop = true;
+  }
+  m_wake.notify_one();
+  m_worker.join();
+  // Reports the thread posted are still told, since the delivery may be destroyed right after.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  qsizetype nLost = 0;
+  qsizetype nKept = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    nLost = m_spool.GetMemoryOnlyCount() + std::exchange(m_nDropped, 0);
+    nKept = m_spool.GetCount() - m_spool.GetMemoryOnlyCount();
+  }
+  if (nKept > 0)
+    emit Reported(OUTPUT_REPORT_KEPT, nKept);
+  if (nLost > 0)
+    emit Reported(OUTPUT_REPORT_LOST, nLost);
+}
+
+qsizetype COutputDelivery::GetPendingCount() const
+{
+  std::lock_guard lock(m_mutex);
+  return m_spool.GetCount();
+}
+
+void COutputDelivery::Run()
+{
+  std::unique_lock lock(m_mutex);
+  bool bLastFailed = false;
+  for (;;) {
+    m_wake.wait(lock, [this] { return m_bStop || !m_spool.IsEmpty(); });
+    if (m_spool.IsEmpty())
+      return;
+    const QByteArray block = m_spool.Front();
+    lock.unlock();
+    // An output that failed is made ready again first: a serial port may have come back.
+    if (bLastFailed)
+      m_pOutput->Open();
+    const bool bWritten = m_pOutput->Write(block.constData(), static_cast<quint32>(block.size())) == 0;
+    lock.lock();
+    bLastFailed = !bWritten;
+    if (bWritten) {
+      m_spool.PopFront();
+      if (m_bFailing) {
+        ++m_nWrittenLate;
+        if (m_spool.IsEmpty())
+          EndOutage();
+      }
+      continue;
+    }
+    if (!m_bFailing) {
+      m_bFailing = true;
+      Post(OUTPUT_REPORT_FAILED, m_spool.GetCount());
+    }
+    // A stop does not wait for an output that does not work: what waits stays in the spool.
+    if (m_bStop ||
+        m_wake.wait_for(lock, std::chrono::milliseconds(OUTPUT_RETRY_MS), [this] { return m_bStop; }))
+      return;
+  }
+}
+
+void COutputDelivery::EndOutage()
+{
+  Post(OUTPUT_REPORT_RECOVERED, std::exchange(m_nWrittenLate, 0));
+  if (m_nDropped > 0)
+    Post(OUTPUT_REPORT_LOST, std::exchange(m_nDropped, 0));
+  m_bFailing = false;
+  m_bSpoolFullReported = false;
+}
+
+void COutputDelivery::Post(int nKind, qsizetype nRecords)
+{
+  QMetaObject::invokeMethod(
+      this, [this, nKind, nRecords] { emit Reported(nKind, nRecords); }, Qt::QueuedConnection);
+}

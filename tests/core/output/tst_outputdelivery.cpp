@@ -1,0 +1,199 @@
+#include "WriteObstacles.h"
+#include "doc/WevoDoc.h"
+#include "output/FileOutput.h"
+#include "output/OutputDelivery.h"
+#include "output/OutputMap.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+QByteArray ReadAll(const QString& strPath)
+{
+  QFile file(strPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Record(int nIndex)
+{
+  return QByteArrayLiteral("2026-12-18 12:00:00;04;Silo;") + QByteArray::number(nIndex) + ";kg\r\n";
+}
+
+QByteArray Records(int nFirst, int nCount)
+{
+  QByteArray bytes;
+  for (int n = nFirst; n < nFirst + nCount; ++n)
+    bytes += Record(n);
+  return bytes;
+}
+
+int Write(CWevoDoc& doc, const QByteArray& block)
+{
+  return doc.WriteOutput(QStringLiteral("Log"), block.constData(), static_cast<quint32>(block.size()));
+}
+
+QList<int> Kinds(const QSignalSpy& spy)
+{
+  QList<int> kinds;
+  for (const QList<QVariant>& report : spy)
+    kinds << report.at(0).toInt();
+  return kinds;
+}
+
+// A document with one file output "Log", open as an on-line document has it.
+struct CLogDoc
+{
+  explicit CLogDoc(const QString& strLogPath) : doc(QStringList()), reports(&doc, &CWevoDoc::OutputReport)
+  {
+    auto* pLog = new CFileOutput;
+    pLog->m_strName = QStringLiteral("Log");
+    pLog->m_strFileName = strLogPath;
+    doc.GetOutputs().Add(pLog);
+    doc.OpenOutputs();
+  }
+
+  CWevoDoc doc;
+  QSignalSpy reports;
+};
+
+} // namespace
+
+// A file output that fails and works again, seen through the document: nothing lost, nothing
+// twice, the order kept, and the user-interface thread never held up.
+class TestOutputDelivery : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init()
+  {
+    m_pState = std::make_unique<QTemporaryDir>();
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pState->isValid());
+    QVERIFY(m_pDir->isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_pState->path()));
+  }
+
+  void outageAndRecovery_data()
+  {
+    QTest::addColumn<bool>("bReadOnly"); // else another writer holds the lock
+    QTest::newRow("read-only directory made writable") << true;
+    QTest::newRow("held lock released") << false;
+  }
+  void outageAndRecovery()
+  {
+    QFETCH(bool, bReadOnly);
+    const QString strDir = m_pDir->filePath(QStringLiteral("logs"));
+    QVERIFY(QDir().mkpath(strDir));
+    const QString strLog = strDir + QStringLiteral("/weights.log");
+    std::unique_ptr<CReadOnlyDirectory> pReadOnly;
+    std::unique_ptr<CHeldLock> pLock;
+    if (bReadOnly) {
+      pReadOnly = std::make_unique<CReadOnlyDirectory>(strDir);
+      if (!pReadOnly->IsSet())
+        QSKIP("the directory cannot be made read-only here");
+    } else {
+      pLock = std::make_unique<CHeldLock>(strLog);
+      QVERIFY(pLock->IsSet());
+    }
+
+    CLogDoc log(strLog);
+    for (int n = 0; n < 5; ++n)
+      QCOMPARE(Write(log.doc, Record(n)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.reports.size(), 1, 30000);
+    QCOMPARE(log.reports.first().at(0).toInt(), int(OUTPUT_REPORT_FAILED));
+    QCOMPARE(log.reports.first().at(1).toString(), QStringLiteral("Log"));
+    QVERIFY(log.reports.first().at(3).toString().startsWith(QStringLiteral("Output Log failed")));
+    // Every record during the outage is one more in the spool, with no report of its own.
+    for (int n = 5; n < 10; ++n)
+      QCOMPARE(Write(log.doc, Record(n)), 0);
+    QCOMPARE(ReadAll(strLog), QByteArray());
+
+    if (pReadOnly)
+      pReadOnly->Lift();
+    else
+      pLock->Lift();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(strLog), Records(0, 10), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.reports.size(), 2, 30000);
+    QCOMPARE(log.reports.last().at(0).toInt(), int(OUTPUT_REPORT_RECOVERED));
+    QCOMPARE(log.reports.last().at(2).value<qsizetype>(), qsizetype(10));
+    QCOMPARE(log.reports.last().at(3).toString(),
+             QStringLiteral("Output Log works again; kept records written: 10."));
+
+    QCOMPARE(Write(log.doc, Record(10)), 0);
+    log.doc.OnCloseDocument();
+    QCOMPARE(ReadAll(strLog), Records(0, 11));
+    QCOMPARE(Kinds(log.reports), (QList<int>{OUTPUT_REPORT_FAILED, OUTPUT_REPORT_RECOVERED}));
+  }
+
+  // Each failing write used to hold the event loop for its three seconds of attempts.
+  void eventLoopRunsWhileAnOutputFails()
+  {
+    const QString strLog = m_pDir->filePath(QStringLiteral("busy.log"));
+    CHeldLock lock(strLog);
+    QVERIFY(lock.IsSet());
+    CLogDoc log(strLog);
+    int nTicks = 0;
+    int nWritten = 0;
+    bool bAllAccepted = true;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+      // A record on every fifth tick, as a busy line hands them on.
+      if (++nTicks % 5 == 0)
+        bAllAccepted = Write(log.doc, Record(nWritten++)) == 0 && bAllAccepted;
+    });
+    timer.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(nTicks >= 100, 20000);
+    timer.stop();
+    QVERIFY(bAllAccepted);
+    QCOMPARE(ReadAll(strLog), QByteArray());
+
+    lock.Lift();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(strLog), Records(0, nWritten), 30000);
+  }
+
+  void spoolLeftBehindIsDeliveredFirstOnTheNextStart()
+  {
+    const QString strLog = m_pDir->filePath(QStringLiteral("restart.log"));
+    CHeldLock lock(strLog);
+    QVERIFY(lock.IsSet());
+    {
+      CLogDoc first(strLog);
+      for (int n = 0; n < 3; ++n)
+        QCOMPARE(Write(first.doc, Record(n)), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(first.reports.size(), 1, 30000);
+      first.doc.OnCloseDocument();
+      QCOMPARE(Kinds(first.reports), (QList<int>{OUTPUT_REPORT_FAILED, OUTPUT_REPORT_KEPT}));
+      QCOMPARE(first.reports.last().at(2).value<qsizetype>(), qsizetype(3));
+    }
+    const QStringList spools =
+        QDir(m_pState->filePath(QStringLiteral("wevo/spool"))).entryList({QStringLiteral("*.spool")});
+    QCOMPARE(spools.size(), 1);
+    QCOMPARE(ReadAll(strLog), QByteArray());
+
+    lock.Lift();
+    CLogDoc second(strLog);
+    QCOMPARE(Write(second.doc, Record(3)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(strLog), Records(0, 4), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.reports.size(), 1, 30000);
+    QCOMPARE(second.reports.first().at(0).toInt(), int(OUTPUT_REPORT_RECOVERED));
+    // The new record counts as late too when it came before the old ones were through.
+    QVERIFY(second.reports.first().at(2).value<qsizetype>() >= 3);
+    second.doc.OnCloseDocument();
+    QCOMPARE(ReadAll(strLog), Records(0, 4));
+    QCOMPARE(second.reports.size(), 1);
+    QVERIFY(QDir(m_pState->filePath(QStringLiteral("wevo/spool"))).isEmpty());
+  }
+
+private:
+  std::unique_ptr<QTemporaryDir> m_pState;
+  std::unique_ptr<QTemporaryDir> m_pDir;
+};
+
+QTEST_GUILESS_MAIN(TestOutputDelivery)
+#include "tst_outputdelivery.moc"
