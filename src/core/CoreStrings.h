@@ -4,20 +4,19 @@
 
 // The core's string table: every text the core shows a user, under its numeric id.
 enum CoreStringId : int {
-  IDS_SCALE_NAME_FORMAT = 105,    // "Scale %i"
-  IDS_DEVICES_DETECTED = 61448,   // "Devices detected: %i"
-  IDS_ERROR_INIT_PORT = 61446,    // "Error initalizing serial port!"
-  IDS_LEADER_UNKNOWN = 61466,     // "The measurement leader [%i] is unknown."
-  IDS_ERROR_INIT_OUTPUT = 2005,   // "Error initializing output: "
-  IDS_LEADER_NAME_UNKNOWN = 2006, // "unknown"
-  IDS_PRINTER_JOB_NAME = 2007,    // "Wevo output"
-  IDS_NOT_REGULAR_FILE = 2008,    // "not a regular file"
-  IDS_OUTPUT_FAILED =
-      2009, // "Output %1 failed (%2 waiting); its records are kept and written when it works again."
-  IDS_OUTPUT_RECOVERED = 2010,       // "Output %1 works again; kept records written: %2."
-  IDS_OUTPUT_SPOOL_FULL = 2011,      // "Output %1 keeps no more than %2 records; newer records are dropped."
-  IDS_OUTPUT_LOST = 2012,            // "Output %1: records lost: %2."
-  IDS_OUTPUT_KEPT = 2013,            // "Output %1: records kept for the next start: %2."
+  IDS_SCALE_NAME_FORMAT = 105,       // "Scale %i"
+  IDS_DEVICES_DETECTED = 61448,      // "Devices detected: %i"
+  IDS_ERROR_INIT_PORT = 61446,       // "Error initalizing serial port!"
+  IDS_LEADER_UNKNOWN = 61466,        // "The measurement leader [%i] is unknown."
+  IDS_ERROR_INIT_OUTPUT = 2005,      // "Error initializing output: "
+  IDS_LEADER_NAME_UNKNOWN = 2006,    // "unknown"
+  IDS_PRINTER_JOB_NAME = 2007,       // "Wevo output"
+  IDS_NOT_REGULAR_FILE = 2008,       // "not a regular file"
+  IDS_OUTPUT_FAILED = 2201,          // "Output %1 failed (%2 waiting); its records are kept ..."
+  IDS_OUTPUT_RECOVERED = 2202,       // "Output %1 works again; kept records written: %2."
+  IDS_OUTPUT_SPOOL_FULL = 2203,      // "Output %1 keeps no more than %2 records; newer records are dropped."
+  IDS_OUTPUT_LOST = 2204,            // "Output %1: records lost: %2."
+  IDS_OUTPUT_KEPT = 2205,            // "Output %1: records kept for the next start: %2."
   IDS_DETECTION_PROGRESS = 111,      // "Automatic detection of scales in progress..."
   IDS_MODEL_NAME = 112,              // "RV-3100": what a "?V" reply of an indicator contains
   IDS_LINE_NOT_ONLINE = 117,         // "Error accessing communication line: not on-line."

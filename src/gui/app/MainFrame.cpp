@@ -71,6 +71,8 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
     UpdateRecentFiles();
   });
   qApp->installEventFilter(this);
+  connect(m_pTerminalTemplate, &CTerminalTemplate::StatusReport, this,
+          [this](const QString& strText) { statusBar()->showMessage(strText); });
   UpdateMenus();
   UpdateRecentFiles();
 }

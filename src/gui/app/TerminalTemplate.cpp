@@ -45,6 +45,14 @@ CTerminalTemplate::CEntry* CTerminalTemplate::CreateEntry()
   // The terminal exists before the line opens, so it shows the first traffic too.
   pEntry->m_pFrame = new CTerminalFrame(pDoc);
   pDoc->SetTerminalView(pEntry->m_pFrame->GetView());
+  // An output that fails or works again is told in the terminal, where the traffic is, and in
+  // the status bar.
+  connect(
+      pDoc, &CWevoDoc::OutputReport, this,
+      [this, pView = pEntry->m_pFrame->GetView()](int, const QString&, qsizetype, const QString& strText) {
+        pView->AppendTraffic(strText + QStringLiteral("\r\n"));
+        emit StatusReport(strText);
+      });
   // Queued: the frame is destroyed with its document, never inside its own close event.
   connect(
       pEntry->m_pFrame, &CTerminalFrame::CloseRequested, this,

@@ -57,6 +57,8 @@ signals:
   void DocumentsChanged();
   // A file was opened or saved under strPath: the recent-file list takes it.
   void FileUsed(const QString& strPath);
+  // A document's report for the status bar (an output that failed or works again).
+  void StatusReport(const QString& strText);
 
 private:
   struct CEntry;

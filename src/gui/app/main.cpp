@@ -1,6 +1,7 @@
 #include "Version.h"
 #include "app/GuiStrings.h"
 #include "app/WevoApp.h"
+#include "output/FileSizeSignal.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
   QApplication::setApplicationVersion(QStringLiteral(WEVO_VERSION_STRING));
   QApplication::setDesktopFileName(QStringLiteral("wevo"));
 
+  IgnoreFileSizeSignal();
   CWevoApp wevo;
   if (const std::optional<int> nExit = wevo.InitInstance(QApplication::arguments()))
     return *nExit;

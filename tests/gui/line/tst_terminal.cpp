@@ -1,3 +1,4 @@
+#include "../../core/output/WriteObstacles.h"
 #include "../GuiTestSupport.h"
 #include "SimBus.h"
 #include "app/DesktopDialogs.h"
@@ -5,6 +6,8 @@
 #include "line/DirectCommandDlg.h"
 #include "line/TerminalFrame.h"
 #include "line/TerminalView.h"
+#include "output/FileOutput.h"
+#include "output/OutputMap.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -51,6 +55,7 @@ private slots:
   void oldestLinesGoAtTheCap();
   void typingOfflineShowsMessage();
   void directCommandFlow();
+  void outputOutageShowsInTerminalAndStatusBar();
 };
 
 void tst_Terminal::appendRule_data()
@@ -196,6 +201,44 @@ void tst_Terminal::directCommandFlow()
                            WAIT_MS);
   QVERIFY(!pView->toPlainText().mid(strBefore.size()).contains(QStringLiteral("[SOT]")));
   QVERIFY(prompt.m_texts.isEmpty());
+}
+
+// A log file another writer holds: the outage and its end are told once each, in the document's
+// terminal and for the status bar.
+void tst_Terminal::outputOutageShowsInTerminalAndStatusBar()
+{
+  QTemporaryDir dir;
+  const QString strPath = dir.filePath(QStringLiteral("plain.rv3"));
+  QVERIFY(WriteSetup(strPath));
+  const QString strLog = dir.filePath(QStringLiteral("held.log"));
+  CHeldLock lock(strLog);
+  QVERIFY(lock.IsSet());
+
+  CRecordingPrompt prompt;
+  QMdiArea area;
+  CDesktopDialogs dialogs(&area);
+  CTerminalTemplate docs(&area, &prompt, &dialogs, nullptr, QStringList{});
+  QSignalSpy status(&docs, &CTerminalTemplate::StatusReport);
+  CWevoDoc* pDoc = docs.OpenDocumentFile(strPath);
+  QVERIFY(pDoc);
+  auto* pLog = new CFileOutput;
+  pLog->m_strName = QStringLiteral("Log");
+  pLog->m_strFileName = strLog;
+  pDoc->GetOutputs().Add(pLog);
+  pDoc->OpenOutputs();
+  QCOMPARE(pDoc->WriteOutput(QStringLiteral("Log"), "record\r\n", 8), 0);
+  QCOMPARE(pDoc->WriteOutput(QStringLiteral("Log"), "record\r\n", 8), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 30000);
+  const QString strFailed = status.first().first().toString();
+  QVERIFY2(strFailed.startsWith(QStringLiteral("Output Log failed (")), qPrintable(strFailed));
+  CTerminalView* pView = docs.GetTerminalFrame(pDoc)->GetView();
+  QCOMPARE(pView->toPlainText(), strFailed + u'\n');
+
+  lock.Lift();
+  const QString strRecovered = QStringLiteral("Output Log works again; kept records written: 2.");
+  QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 30000);
+  QCOMPARE(status.last().first().toString(), strRecovered);
+  QCOMPARE(pView->toPlainText(), strFailed + u'\n' + strRecovered + u'\n');
 }
 
 QTEST_MAIN(tst_Terminal)
