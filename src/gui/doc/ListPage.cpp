@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -74,6 +75,16 @@ void CListPage::SelectByText(const QString& strText)
     m_pList->setCurrentItem(items.first());
     items.first()->setSelected(true);
   }
+}
+
+void CListPage::HideSelectionWithoutFocus()
+{
+  QPalette palette = m_pList->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Inactive, QPalette::Base));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Inactive, QPalette::Text));
+  m_pList->setPalette(palette);
 }
 
 void CListPage::CommitChange()

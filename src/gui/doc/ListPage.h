@@ -32,6 +32,8 @@ protected:
   // Selects the first row whose column 0 equals strText, ignoring letter case as the list's own
   // search does; none when there is no such row.
   void SelectByText(const QString& strText);
+  // The selected row looks like any other while the list lacks the focus.
+  void HideSelectionWithoutFocus();
   // After a change of the collection: the page is modified and the sheet's Cancel becomes Close.
   void CommitChange();
 

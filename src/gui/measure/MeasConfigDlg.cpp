@@ -9,6 +9,7 @@ CMeasConfigDlg::CMeasConfigDlg(CMeasurementMap* pMeasurements, const CMeasLeader
       m_pRegistry(pRegistry)
 {
   SetColumns({GuiString(IDS_COLUMN_NAME), GuiString(IDS_COLUMN_TYPE)}, {7, 3});
+  HideSelectionWithoutFocus();
   UpdateButtons();
   Fill();
 }
