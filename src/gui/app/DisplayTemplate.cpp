@@ -1,8 +1,20 @@
 #include "app/DisplayTemplate.h"
 
-CScaleView* CDisplayTemplate::CreateScaleView(CWevoDoc* /*pDoc*/)
+#include "display/ScaleDisplayForm.h"
+#include "doc/Scale.h"
+#include "doc/WevoDoc.h"
+
+void CDisplayTemplate::UpdateTitles(const QList<CWevoDoc*>& documents)
 {
-  // The front panel plugs in here: its frame, added to m_pArea, with its form as the view. Until
-  // then a document shows its terminal and no panels.
-  return nullptr;
+  for (CWevoDoc* pDoc : documents) {
+    for (int nAddress = pDoc->GetFirstAddress(); nAddress <= pDoc->GetLastAddress(); ++nAddress) {
+      if (CScaleView* pView = pDoc->GetScale(nAddress)->m_pView)
+        pView->UpdateFrameTitle();
+    }
+  }
+}
+
+CScaleView* CDisplayTemplate::CreateScaleView(CWevoDoc* pDoc)
+{
+  return CScaleDisplayFrame::CreateDisplay(m_pArea, pDoc, m_fnDocTitle);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "display/ScaleDisplayFrame.h"
 #include "doc/ScaleViewFactory.h"
+
+#include <QList>
 
 class QMdiArea;
 
@@ -11,8 +14,14 @@ class CDisplayTemplate : public CScaleViewFactory
 public:
   explicit CDisplayTemplate(QMdiArea* pArea) : m_pArea(pArea) {}
 
+  // Where the panels' titles take their document's title from.
+  void SetDocTitle(CScaleDisplayFrame::DocTitle fnDocTitle) { m_fnDocTitle = std::move(fnDocTitle); }
+  // Rebuilds the titles of the documents' panels, after a document's title changed.
+  static void UpdateTitles(const QList<CWevoDoc*>& documents);
+
   CScaleView* CreateScaleView(CWevoDoc* pDoc) override;
 
 private:
   QMdiArea* m_pArea;
+  CScaleDisplayFrame::DocTitle m_fnDocTitle;
 };

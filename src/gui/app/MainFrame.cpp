@@ -49,6 +49,8 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
   m_pDisplayTemplate = std::make_unique<CDisplayTemplate>(m_pArea);
   m_pTerminalTemplate = new CTerminalTemplate(m_pArea, m_pPrompt, m_pDialogs.get(), m_pDisplayTemplate.get(),
                                               pluginPatterns, this);
+  m_pDisplayTemplate->SetDocTitle(
+      [this](const CWevoDoc* pDoc) { return m_pTerminalTemplate->GetTitle(pDoc); });
   m_pTerminalTemplate->SetPathChooser([this](const QString& strTitle) {
     return QFileDialog::getSaveFileName(this, QString(), strTitle + QStringLiteral(".rv3"),
                                         GuiString(IDS_FILE_FILTER));
@@ -63,6 +65,7 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
     UpdateTitle();
   });
   connect(m_pTerminalTemplate, &CTerminalTemplate::DocumentsChanged, this, [this] {
+    CDisplayTemplate::UpdateTitles(m_pTerminalTemplate->GetDocuments());
     UpdateMenus();
     UpdateTitle();
   });

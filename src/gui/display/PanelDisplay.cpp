@@ -7,6 +7,8 @@
 CPanelDisplay::CPanelDisplay(QWidget* pParent) : QAbstractButton(pParent), m_font(QStringLiteral("Arial"))
 {
   setFocusPolicy(Qt::TabFocus);
+  // Painted black all over: nothing beneath it needs drawing.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   // Where Arial is missing, fontconfig's metric twin (Liberation Sans) is what the name gives.
   m_font.setStyleHint(QFont::SansSerif);
 }

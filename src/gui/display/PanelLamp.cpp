@@ -8,21 +8,26 @@
 
 namespace {
 
-QImage Tinted(const QImage& spotMask, QRgb rgb)
+// The background with the spot painted in rgb.
+QImage Lamp(const QImage& background, const QImage& spotMask, QRgb rgb)
 {
-  QImage image(spotMask.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(QColor(rgb));
-  image.setAlphaChannel(spotMask);
-  return image;
+  QImage spot(spotMask.size(), QImage::Format_ARGB32_Premultiplied);
+  spot.fill(QColor(rgb));
+  spot.setAlphaChannel(spotMask);
+  QImage lamp = background.convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&lamp);
+  painter.drawImage(0, 0, spot);
+  return lamp;
 }
 
 } // namespace
 
-CPanelLamp::CPanelLamp(const QImage& spotMask, QRgb rgbLit, QWidget* pParent)
-    : QAbstractButton(pParent), m_imgLit(Tinted(spotMask, rgbLit)),
-      m_imgDark(Tinted(spotMask, PANEL_LAMP_DARK))
+CPanelLamp::CPanelLamp(const QImage& background, const QImage& spotMask, QRgb rgbLit, QWidget* pParent)
+    : QAbstractButton(pParent), m_imgLit(Lamp(background, spotMask, rgbLit)),
+      m_imgDark(Lamp(background, spotMask, PANEL_LAMP_DARK))
 {
   setFocusPolicy(Qt::TabFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleDescription(GuiString(IDS_PANEL_LAMP_DARK));
 }
 

@@ -13,12 +13,25 @@
 #include "doc/Scale.h"
 #include "doc/TrafficTerminal.h"
 #include "doc/WevoDoc.h"
+#include "line/LineRequest.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
+
+namespace {
+
+// The same strip text: Format and the strips read nothing else of a value.
+bool SameWeight(const CWeightValue& a, const CWeightValue& b)
+{
+  return a.m_dValue == b.m_dValue && a.m_nPounds == b.m_nPounds && a.m_nUnit == b.m_nUnit &&
+         a.m_nDecimals == b.m_nDecimals && a.m_bValid == b.m_bValid;
+}
+
+} // namespace
 
 CScaleDisplayForm::CScaleDisplayForm(CWevoDoc* pDoc, QWidget* pParent)
     : QWidget(pParent), m_pDoc(pDoc), m_picture(QStringLiteral(":/pictures/panel.bmp"))
@@ -26,6 +39,9 @@ CScaleDisplayForm::CScaleDisplayForm(CWevoDoc* pDoc, QWidget* pParent)
   // Drawn from a true-colour copy: an 8-bit picture would be converted on every paint.
   m_picture.convertTo(QImage::Format_RGB32);
   setFixedSize(PANEL_PICTURE_WIDTH, PANEL_PICTURE_HEIGHT);
+  // The picture covers every pixel, so a changed lamp is drawn over the form and never over the
+  // frame and window area behind it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   CreateControls();
   connect(&m_timer, &QTimer::timeout, this, [this] {
     if (m_pDoc)
@@ -55,7 +71,8 @@ void CScaleDisplayForm::CreateControls()
       break;
     case PANEL_LAMP: {
       const QPoint ptCentre = rc.topLeft() + QPoint(rc.width() / 2, rc.height() / 2);
-      auto* pLamp = new CPanelLamp(FloodFillMask(m_picture, rc, ptCentre), control.m_rgbLit, this);
+      auto* pLamp =
+          new CPanelLamp(Background(rc), FloodFillMask(m_picture, rc, ptCentre), control.m_rgbLit, this);
       m_lampControls[nLamp] = &control;
       m_lamps[nLamp++] = pLamp;
       pControl = pLamp;
@@ -63,8 +80,8 @@ void CScaleDisplayForm::CreateControls()
     }
     case PANEL_KEY:
     case PANEL_STRIP: {
-      auto* pButton = new CPanelButton(this);
-      pButton->setCursor(Qt::PointingHandCursor);
+      auto* pButton = new CPanelButton(Background(rc), this);
+      m_handButtons << pButton;
       pControl = pButton;
       if (control.m_nKind == PANEL_KEY) {
         const char* pszCommand = control.m_pszCommand;
@@ -93,6 +110,16 @@ void CScaleDisplayForm::CreateControls()
     pControl->setAccessibleName(strName);
     pControl->setToolTip(strName);
   }
+  UpdateCursors();
+}
+
+QImage CScaleDisplayForm::Background(const QRect& rc) const
+{
+  if (!m_picture.isNull())
+    return m_picture.copy(rc);
+  QImage background(rc.size(), QImage::Format_RGB32);
+  background.fill(palette().window().color());
+  return background;
 }
 
 CScaleDisplayFrame* CScaleDisplayForm::Frame() const
@@ -119,19 +146,25 @@ void CScaleDisplayForm::SetOnline(bool bOnline)
   m_bOnline = bOnline;
   UpdateStatus();
   UpdateLimits();
+  UpdateCursors();
   if (bOnline)
     StartTimer();
   else
     m_timer.stop();
 }
 
-void CScaleDisplayForm::OnUpdate(int nHint, const void*)
+void CScaleDisplayForm::OnUpdate(int nHint, const void* pObject)
 {
-  // The form refreshes from its own record whichever indicator the reply came from; its controls
-  // repaint only what changed, so the other indicators' replies cost a comparison each.
+  if (nHint != DOC_HINT_STATUS && nHint != DOC_HINT_LIMITS)
+    return;
+  // A reply changes the record it is for and no other, so the panels of the other 98 indicators
+  // have nothing to refresh; an update without a request refreshes every panel.
+  const auto* pRequest = static_cast<const CLineRequest*>(pObject);
+  if (pRequest && pRequest->m_nAddress != m_nAddress)
+    return;
   if (nHint == DOC_HINT_STATUS)
     UpdateStatus();
-  else if (nHint == DOC_HINT_LIMITS)
+  else
     UpdateLimits();
 }
 
@@ -180,8 +213,8 @@ void CScaleDisplayForm::paintEvent(QPaintEvent* pEvent)
     painter.fillRect(pEvent->rect(), palette().window());
     return;
   }
-  // Only the part a changed control uncovers is drawn.
-  painter.drawImage(pEvent->rect(), m_picture, pEvent->rect());
+  for (const QRect& rc : pEvent->region())
+    painter.drawImage(rc, m_picture, rc);
 }
 
 void CScaleDisplayForm::UpdateStatus()
@@ -202,11 +235,30 @@ void CScaleDisplayForm::UpdateLimits()
   const CScale* pScale = GetScale();
   if (!pScale)
     return;
+  // Every panel hears every limits reply; one whose record brought the same values has nothing to
+  // format.
+  const std::array<CWeightValue, 3> limits = {pScale->m_under, pScale->m_over, pScale->m_tare};
+  if (m_bLimitsShown && m_bLimitsShownOnline == m_bOnline &&
+      std::equal(limits.begin(), limits.end(), m_limitsShown.begin(), SameWeight))
+    return;
+  m_bLimitsShown = true;
+  m_bLimitsShownOnline = m_bOnline;
+  m_limitsShown = limits;
   const CLimitStripTexts texts = m_bOnline ? CLimitStripTexts::FromScale(*pScale) : CLimitStripTexts();
   m_pLower->SetStripText(texts.m_strLower);
   m_pAccept->SetStripText(texts.m_strAccept);
   m_pUpper->SetStripText(texts.m_strUpper);
   m_pTare->SetStripText(texts.m_strTare);
+}
+
+void CScaleDisplayForm::UpdateCursors()
+{
+  // The pointing hand over keys and strips, in greys while off-line; its hot spot is the fingertip.
+  const QCursor hand(QPixmap(m_bOnline ? QStringLiteral(":/cursors/hand.png")
+                                       : QStringLiteral(":/cursors/hand-offline.png")),
+                     0, 0);
+  for (CPanelButton* pButton : m_handButtons)
+    pButton->setCursor(hand);
 }
 
 void CScaleDisplayForm::StartTimer()

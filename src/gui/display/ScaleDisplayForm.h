@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc/ScaleView.h"
+#include "weight/WeightValue.h"
 
 #include <QImage>
 #include <QTimer>
@@ -49,11 +50,14 @@ protected:
   void paintEvent(QPaintEvent* pEvent) override;
 
 private:
+  // The piece of the picture under rc, for a control to draw as its own background.
+  QImage Background(const QRect& rc) const;
   CScaleDisplayFrame* Frame() const;
   CScale* GetScale() const;
   void CreateControls();
   void UpdateStatus();
   void UpdateLimits();
+  void UpdateCursors();
   void StartTimer();
   void OnKey(const char* pszCommand);
   void OpenLimits(int nMode);
@@ -72,4 +76,9 @@ private:
   CPanelButton* m_pAccept = nullptr;
   CPanelButton* m_pUpper = nullptr;
   CPanelButton* m_pTare = nullptr;
+  QList<CPanelButton*> m_handButtons; // keys and strips
+  // The lower limit, upper limit and tare the limit strips were last made from.
+  std::array<CWeightValue, 3> m_limitsShown;
+  bool m_bLimitsShown = false;
+  bool m_bLimitsShownOnline = false;
 };

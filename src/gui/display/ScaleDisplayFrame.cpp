@@ -4,20 +4,19 @@
 #include "doc/WevoDoc.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLayout>
 #include <QMdiArea>
 
-CScaleDisplayFrame::CScaleDisplayFrame(CWevoDoc* pDoc)
-    : m_pDoc(pDoc), m_strDocTitle(QFileInfo(pDoc ? pDoc->GetPathName() : QString()).fileName())
+CScaleDisplayFrame::CScaleDisplayFrame(CWevoDoc* pDoc, DocTitle fnDocTitle)
+    : m_pDoc(pDoc), m_fnDocTitle(std::move(fnDocTitle))
 {
   setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
-CScaleDisplayForm* CScaleDisplayFrame::CreateDisplay(QMdiArea* pArea, CWevoDoc* pDoc)
+CScaleDisplayForm* CScaleDisplayFrame::CreateDisplay(QMdiArea* pArea, CWevoDoc* pDoc, DocTitle fnDocTitle)
 {
-  auto* pFrame = new CScaleDisplayFrame(pDoc);
+  auto* pFrame = new CScaleDisplayFrame(pDoc, std::move(fnDocTitle));
   auto* pForm = new CScaleDisplayForm(pDoc);
   pFrame->setWidget(pForm);
   // The panel is a picture of fixed size: the frame fits around it and stays so.
@@ -40,16 +39,10 @@ CScaleDisplayForm* CScaleDisplayFrame::GetForm() const
   return qobject_cast<CScaleDisplayForm*>(widget());
 }
 
-void CScaleDisplayFrame::SetDocTitle(const QString& strDocTitle)
-{
-  m_strDocTitle = strDocTitle;
-  UpdateTitle();
-}
-
 void CScaleDisplayFrame::UpdateTitle()
 {
   const CScaleDisplayForm* pForm = GetForm();
-  QString strTitle = m_strDocTitle;
+  QString strTitle = m_fnDocTitle ? m_fnDocTitle(m_pDoc) : QString();
   if (pForm && !strTitle.isEmpty())
     strTitle += QStringLiteral(" - ");
   if (pForm)

@@ -1,26 +1,31 @@
 #pragma once
 
+#include "app/DocFrame.h"
+
 #include <QMdiSubWindow>
+#include <functional>
 
 class CScaleDisplayForm;
-class CWevoDoc;
 class QMdiArea;
 
 // The window of one indicator's front panel: as big as the panel, neither resizable nor
 // maximisable. Closing it only hides it; the form and its polling stay.
-class CScaleDisplayFrame : public QMdiSubWindow
+class CScaleDisplayFrame : public QMdiSubWindow, public CDocFrame
 {
   Q_OBJECT
 
 public:
+  // The document's part of the window title ("Line.rv3", "Scales1").
+  using DocTitle = std::function<QString(const CWevoDoc*)>;
+
   // A new frame in pArea holding a new form of pDoc, shown. The form is the document's view of
   // the indicator and owns the frame.
-  static CScaleDisplayForm* CreateDisplay(QMdiArea* pArea, CWevoDoc* pDoc);
+  static CScaleDisplayForm* CreateDisplay(QMdiArea* pArea, CWevoDoc* pDoc, DocTitle fnDocTitle);
   ~CScaleDisplayFrame() override;
 
+  CWevoDoc* GetDocument() const override { return m_pDoc; }
+  int GetMenuId() const override { return MENU_DISPLAY; }
   CScaleDisplayForm* GetForm() const;
-  // The document's part of the title ("Line.rv3", "Scales1"); the file's name until set.
-  void SetDocTitle(const QString& strDocTitle);
   // "Doc - Name [07]".
   void UpdateTitle();
 
@@ -29,8 +34,8 @@ protected:
   void changeEvent(QEvent* pEvent) override;
 
 private:
-  explicit CScaleDisplayFrame(CWevoDoc* pDoc);
+  CScaleDisplayFrame(CWevoDoc* pDoc, DocTitle fnDocTitle);
 
   CWevoDoc* m_pDoc;
-  QString m_strDocTitle;
+  DocTitle m_fnDocTitle;
 };

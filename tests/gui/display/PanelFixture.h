@@ -22,8 +22,12 @@ public:
   explicit CPanelFactory(QMdiArea* pArea) : m_pArea(pArea) {}
   CScaleView* CreateScaleView(CWevoDoc* pDoc) override
   {
-    return CScaleDisplayFrame::CreateDisplay(m_pArea, pDoc);
+    return CScaleDisplayFrame::CreateDisplay(m_pArea, pDoc,
+                                             [this](const CWevoDoc*) { return m_strDocTitle; });
   }
+
+  // The document's title, as the program's document template keeps it.
+  QString m_strDocTitle = QStringLiteral("Line.rv3");
 
 private:
   QMdiArea* m_pArea;

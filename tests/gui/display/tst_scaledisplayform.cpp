@@ -2,6 +2,7 @@
 #include "display/PanelButton.h"
 #include "display/PanelDisplay.h"
 #include "doc/TrafficTerminal.h"
+#include "line/LineRequest.h"
 
 #include <QFontInfo>
 #include <QMdiSubWindow>
@@ -245,7 +246,12 @@ void tst_ScaleDisplayForm::statusStrip()
   pScale->m_bCommError = 0;
   pForm->OnUpdate(DOC_HINT_LIMITS, nullptr);
   QCOMPARE(StripText(pForm, "stripStatus"), QStringLiteral("communication error"));
-  pForm->OnUpdate(DOC_HINT_STATUS, nullptr);
+  // Another indicator's reply leaves this record, and so this panel, as it was.
+  const CLineRequest other(LINE_REQ_STATUS, 8, "?S", false, f.doc.GetScale(8));
+  pForm->OnUpdate(DOC_HINT_STATUS, &other);
+  QCOMPARE(StripText(pForm, "stripStatus"), QStringLiteral("communication error"));
+  const CLineRequest own(LINE_REQ_STATUS, 7, "?S", false, pScale);
+  pForm->OnUpdate(DOC_HINT_STATUS, &own);
   QCOMPARE(StripText(pForm, "stripStatus"), QString());
 }
 
@@ -364,13 +370,15 @@ void tst_ScaleDisplayForm::title()
   CScaleDisplayForm* pForm = f.AddPanel(nAddress, strName);
   QCOMPARE(pForm->GetScaleTitle(), expected);
   auto* pFrame = qobject_cast<CScaleDisplayFrame*>(pForm->parentWidget());
-  pFrame->SetDocTitle(QStringLiteral("Line.rv3"));
   QCOMPARE(pFrame->windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")),
            QStringLiteral("Line.rv3 - ") + expected);
-  // A renamed indicator shows its new name once the document syncs its displays.
+  // A renamed indicator, or a document saved under a new name, shows on the next title update.
   f.doc.GetScale(nAddress)->m_strName = QStringLiteral("Renamed");
+  f.factory.m_strDocTitle = QStringLiteral("Other.rv3");
   f.doc.SyncScaleViews();
-  QVERIFY(pFrame->windowTitle().startsWith(QStringLiteral("Line.rv3 - Renamed [")));
+  QVERIFY(pFrame->windowTitle().startsWith(QStringLiteral("Other.rv3 - Renamed [")));
+  QCOMPARE(pFrame->GetDocument(), &f.doc);
+  QCOMPARE(pFrame->GetMenuId(), int(MENU_DISPLAY));
 }
 
 void tst_ScaleDisplayForm::frameClosesToHidden()
@@ -528,13 +536,21 @@ void tst_ScaleDisplayForm::controlsReachableByKeyboard()
     QVERIFY(pControl->focusPolicy() & Qt::TabFocus);
     QVERIFY(!pControl->accessibleName().isEmpty());
     QCOMPARE(pControl->toolTip(), pControl->accessibleName());
-    if (control.m_nKind == PANEL_KEY || control.m_nKind == PANEL_STRIP)
-      QCOMPARE(pControl->cursor().shape(), Qt::PointingHandCursor);
+    if (control.m_nKind == PANEL_KEY || control.m_nKind == PANEL_STRIP) {
+      QCOMPARE(pControl->cursor().shape(), Qt::BitmapCursor);
+      QCOMPARE(pControl->cursor().hotSpot(), QPoint(0, 0));
+    }
     do {
       pControl = pControl->nextInFocusChain();
     } while (pControl->parentWidget() != pForm && pControl != pForm);
   }
-  QCOMPARE(pForm->findChild<QWidget*>(QStringLiteral("keyTare"))->accessibleName(), QStringLiteral("Tare"));
+  // The hand is grey while off-line.
+  QWidget* pKey = pForm->findChild<QWidget*>(QStringLiteral("keyTare"));
+  const QImage offline = pKey->cursor().pixmap().toImage();
+  pForm->SetOnline(true);
+  QVERIFY(!offline.isNull());
+  QVERIFY(pKey->cursor().pixmap().toImage() != offline);
+  QCOMPARE(pKey->accessibleName(), QStringLiteral("Tare"));
   QCOMPARE(pForm->findChild<QWidget*>(QStringLiteral("stripUpper"))->accessibleName(),
            QStringLiteral("Upper limit"));
 }
