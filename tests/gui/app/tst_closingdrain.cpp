@@ -83,12 +83,19 @@ private slots:
     QVERIFY(pDoc);
     QVERIFY(pDoc->GetLine().IsOnline());
 
-    // The indicator answers the printout query; the line is still waiting out its reply time.
+    // The indicator answers the next printout query, the panel's or this one; the line is still
+    // waiting out its reply time.
     QVERIFY(bus.QueuePrintout(5));
     const int nSeen = bus.RequestCount();
     pDoc->PollScale(5);
-    const std::optional<CSimRequest> request = bus.WaitForRequest(nSeen, WAIT_MS);
-    QVERIFY(request && request->m_command == "Y" && !request->m_reply.isEmpty());
+    const auto printoutAnswered = [&bus](int nFrom) {
+      for (int n = nFrom;; ++n) {
+        const std::optional<CSimRequest> request = bus.WaitForRequest(n, WAIT_MS);
+        if (!request || request->m_command == "Y")
+          return request && !request->m_reply.isEmpty();
+      }
+    };
+    QVERIFY(printoutAnswered(nSeen));
 
     if (how == QLatin1String("terminal"))
       frame.GetTerminalTemplate().GetTerminalFrame(pDoc)->close();
