@@ -22,13 +22,15 @@ std::chrono::milliseconds CIndicatorLine::GetQuietGap() const
 bool CIndicatorLine::WaitForBytes(LineClock::time_point tDeadline)
 {
   while (m_bOnline) {
+    // The port is asked at least once, also past the deadline: a worker that was not scheduled
+    // for a while must not count bytes that came in time as no answer.
     const LineClock::time_point tNow = LineClock::now();
-    if (tNow >= tDeadline)
-      return false;
-    const LineClock::time_point tSlice = std::min(tDeadline, tNow + LINE_WAIT_SLICE);
+    const LineClock::time_point tSlice = std::max(tNow, std::min(tDeadline, tNow + LINE_WAIT_SLICE));
     if (m_pPort->WaitReadable(
             static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(tSlice - tNow).count())))
       return true;
+    if (LineClock::now() >= tDeadline)
+      return false;
     // A transport that has failed returns at once; sleeping out the slice keeps this from spinning.
     SleepUntil(tSlice);
   }
