@@ -15,7 +15,6 @@ public:
 
   // Repaints only when the state changes.
   void SetLit(bool bLit);
-  bool IsLit() const { return m_bLit; }
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override;

@@ -38,7 +38,6 @@ public:
   QPoint GetFramePosition() const override;
   void MoveFrame(const QPoint& ptTopLeft) override;
 
-  CWevoDoc* GetDocument() const { return m_pDoc; }
   int GetAddress() const { return m_nAddress; }
   bool IsOnline() const { return m_bOnline; }
   // "Name [07]"; "" without a document or a record for the address.
