@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/TerminalTemplate.h"
 #include "app/WevoApp.h"
+#include "doc/Scale.h"
 #include "line/TerminalFrame.h"
 #include "line/TerminalView.h"
 
@@ -195,6 +196,30 @@ private slots:
 
     QVERIFY(pFrame->GetTerminalTemplate().CloseDocument(pDoc));
     QCOMPARE(pFrame->GetMenuId(), int(MENU_NO_DOCUMENT));
+  }
+
+  void frontPanelsShowTheDisplayMenus()
+  {
+    const QString strPath = m_dir.filePath(QStringLiteral("panel.rv3"));
+    {
+      CWevoDoc stored(QStringList{});
+      stored.GetScale(5)->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+      QVERIFY(stored.OnSaveDocument(strPath));
+    }
+    QCOMPARE(m_pApp->InitInstance({QStringLiteral("wevo"), QStringLiteral("--no-splash"), strPath}),
+             std::nullopt);
+    CMainFrame* pFrame = m_pApp->GetMainFrame();
+    CWevoDoc* pDoc = pFrame->GetTerminalTemplate().GetDocuments().first();
+    QMdiSubWindow* pPanel = nullptr;
+    for (QMdiSubWindow* pWindow : pFrame->GetMdiArea()->subWindowList())
+      if (pWindow != pFrame->GetTerminalTemplate().GetTerminalFrame(pDoc))
+        pPanel = pWindow;
+    QVERIFY(pPanel);
+    pFrame->GetMdiArea()->setActiveSubWindow(pPanel);
+    QCOMPARE(pFrame->GetMenuId(), int(MENU_DISPLAY));
+    QCOMPARE(pFrame->GetActiveDocument(), pDoc);
+    QVERIFY(pFrame->GetTerminalTemplate().CloseDocument(pDoc));
+    QVERIFY(pFrame->GetMdiArea()->subWindowList().isEmpty());
   }
 
 private:
