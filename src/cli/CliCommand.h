@@ -26,6 +26,10 @@ public:
   // picks its part here.
   virtual int Run(const QStringList& args);
 
+  // Reports a port that could not be opened: the line's own message, then on the next line the
+  // path and the system's reason when they are known; returns CLI_EXIT_FAILED.
+  static int PortFailure(const QString& strDetail);
+
 protected:
   // Declares the command's options and positional arguments.
   virtual void AddOptions(QCommandLineParser& parser) = 0;
@@ -39,9 +43,6 @@ protected:
   int UsageError(const QString& strText) const;
   // Reports failed work in one line on stderr; returns CLI_EXIT_FAILED.
   static int Failure(const QString& strText);
-  // Reports a port that could not be opened: the line's own message, then on the next line the
-  // path and the system's reason when they are known; returns CLI_EXIT_FAILED.
-  static int PortFailure(const QString& strDetail);
   // The positional arguments when there are exactly nCount of them, else none and a usage error.
   bool TakePositionals(const QCommandLineParser& parser, int nCount, QStringList& values, int& nExit) const;
   // Reads --for SECONDS when given: 0 or more seconds, fractions allowed, as milliseconds; -1 when

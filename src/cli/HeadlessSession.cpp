@@ -2,7 +2,6 @@
 
 #include "CliCommand.h"
 #include "Console.h"
-#include "CoreStrings.h"
 #include "HeadlessDisplayWindow.h"
 #include "ReadingTap.h"
 #include "SetupFile.h"
@@ -51,9 +50,7 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   line.SetTiming(eTiming);
   if (!line.IsOnline()) {
     if (!line.OpenPort()) {
-      CConsole::ErrLine(CoreString(IDS_ERROR_INIT_PORT));
-      if (!line.GetPortErrorText().isEmpty())
-        CConsole::ErrLine(line.GetPortErrorText());
+      CCliCommand::PortFailure(line.GetPortErrorText());
       m_pDoc->OnCloseDocument();
       m_pDoc.reset();
       return CLI_EXIT_FAILED;
