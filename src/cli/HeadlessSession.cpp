@@ -30,6 +30,9 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   m_pDoc->SetPrompt(&m_prompt);
   m_pDoc->SetScaleViewFactory(&m_viewFactory);
   m_pDoc->SetTerminalView(&m_terminal);
+  connect(m_pDoc.get(), &CWevoDoc::LateReply, this, [this](int nAddress, int nType, const QString& strText) {
+    m_pObserver->OnLateReply(nAddress, nType, strText);
+  });
   // An output that fails, recovers or loses records is told on stderr, with or without events.
   connect(m_pDoc.get(), &CWevoDoc::OutputReport, this,
           [this](int nKind, const QString& strOutput, qsizetype nRecords, const QString& strText) {

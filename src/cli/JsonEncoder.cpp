@@ -1,6 +1,7 @@
 #include "JsonEncoder.h"
 
 #include "doc/Scale.h"
+#include "line/LineRequest.h"
 #include "output/OutputDelivery.h"
 #include "weight/WeightValue.h"
 
@@ -76,6 +77,20 @@ QJsonObject CJsonEncoder::ReadingEvent(int nAddress, const QString& strScaleName
 QJsonObject CJsonEncoder::TrafficEvent(const QString& strText)
 {
   QJsonObject event = Event("traffic");
+  event.insert(QStringLiteral("text"), strText);
+  return event;
+}
+
+QJsonObject CJsonEncoder::LateEvent(int nAddress, int nType, const QString& strText)
+{
+  static const QHash<int, QString> requests = {
+      {LINE_REQ_PRINTOUT, QStringLiteral("printout")},    {LINE_REQ_STATUS, QStringLiteral("status")},
+      {LINE_REQ_LIMITS, QStringLiteral("limits")},        {LINE_REQ_COMMAND, QStringLiteral("command")},
+      {LINE_REQ_SET_LIMITS, QStringLiteral("setLimits")},
+  };
+  QJsonObject event = Event("late");
+  event.insert(QStringLiteral("address"), nAddress);
+  event.insert(QStringLiteral("request"), requests.value(nType));
   event.insert(QStringLiteral("text"), strText);
   return event;
 }

@@ -25,6 +25,9 @@ public:
   static QJsonObject TrafficEvent(const QString& strText);
   // {"event":"display","output","text"}: a display output's write.
   static QJsonObject DisplayEvent(const QString& strOutputName, const QString& strText);
+  // {"event":"late","address":n,"request":"printout"|"status"|"limits"|"command"|"setLimits",
+  //  "text":text} for a reply that came after its exchange gave up.
+  static QJsonObject LateEvent(int nAddress, int nType, const QString& strText);
   // {"event":"output","output":name,"report":"failed"|"recovered"|"spoolFull"|"lost"|"kept",
   //  "records":n,"text":text} for a report of an output's delivery.
   static QJsonObject OutputEvent(int nKind, const QString& strOutputName, qsizetype nRecords,

@@ -35,3 +35,8 @@ void CJsonEventObserver::OnOutputReport(int nKind, const QString& strOutputName,
 {
   CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::OutputEvent(nKind, strOutputName, nRecords, strText)));
 }
+
+void CJsonEventObserver::OnLateReply(int nAddress, int nType, const QString& strText)
+{
+  CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::LateEvent(nAddress, nType, strText)));
+}

@@ -12,6 +12,7 @@ public:
                  const CWeightValue& tare, const CWeightValue& net) override;
   void OnTraffic(const QString& strText) override;
   void OnDisplay(const QString& strOutputName, const QString& strText) override;
+  void OnLateReply(int nAddress, int nType, const QString& strText) override;
   void OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
                       const QString& strText) override;
 };

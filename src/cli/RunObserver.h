@@ -28,6 +28,8 @@ public:
   virtual void OnTraffic(const QString& /*strText*/) {}
   // A write to the display output strOutputName.
   virtual void OnDisplay(const QString& /*strOutputName*/, const QString& /*strText*/) {}
+  // A reply of nAddress that came after its exchange gave up (see CWevoDoc::LateReply).
+  virtual void OnLateReply(int /*nAddress*/, int /*nType*/, const QString& /*strText*/) {}
   // A report of an output's delivery (OutputReportKind), already written to stderr as strText.
   virtual void OnOutputReport(int /*nKind*/, const QString& /*strOutputName*/, qsizetype /*nRecords*/,
                               const QString& /*strText*/)

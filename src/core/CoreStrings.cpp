@@ -22,6 +22,7 @@ QString CoreString(int nId)
       {IDS_OUTPUT_SPOOL_FULL,
        QStringLiteral("Output %1 keeps no more than %2 records; newer records are dropped.")},
       {IDS_OUTPUT_LOST, QStringLiteral("Output %1: records lost: %2.")},
+      {IDS_LATE_REPLY, QStringLiteral("late reply from %1")},
       {IDS_OUTPUT_KEPT, QStringLiteral("Output %1: records kept for the next start: %2.")},
       {IDS_DETECTION_PROGRESS, QStringLiteral("Automatic detection of scales in progress...")},
       {IDS_MODEL_NAME, QStringLiteral("RV-3100")},

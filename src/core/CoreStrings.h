@@ -16,6 +16,7 @@ enum CoreStringId : int {
   IDS_OUTPUT_RECOVERED = 2202,       // "Output %1 works again; kept records written: %2."
   IDS_OUTPUT_SPOOL_FULL = 2203,      // "Output %1 keeps no more than %2 records; newer records are dropped."
   IDS_OUTPUT_LOST = 2204,            // "Output %1: records lost: %2."
+  IDS_LATE_REPLY = 2206,             // "late reply from %1": the address, two digits
   IDS_OUTPUT_KEPT = 2205,            // "Output %1: records kept for the next start: %2."
   IDS_DETECTION_PROGRESS = 111,      // "Automatic detection of scales in progress..."
   IDS_MODEL_NAME = 112,              // "RV-3100": what a "?V" reply of an indicator contains

@@ -171,6 +171,10 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
 {
   if (m_bClosing || !pRequest)
     return;
+  if (pRequest->m_bLate) {
+    OnLateReply(*pRequest);
+    return;
+  }
   // Every exchange that carries a record reports on it, a failed set-limits read among them.
   pRequest->ApplyToScale();
   switch (nId) {
@@ -194,6 +198,22 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
     break;
   default:
     break;
+  }
+}
+
+void CWevoDoc::OnLateReply(const CLineRequest& request)
+{
+  const QString strText = CoreString(IDS_LATE_REPLY).arg(request.m_nAddress, 2, 10, QLatin1Char('0'));
+  if (m_pTerminal) {
+    m_pTerminal->AppendTraffic(strText + QStringLiteral("\r\n"));
+    m_pTerminal->AppendTraffic(QString::fromLatin1(request.m_strReply));
+  }
+  emit LateReply(request.m_nAddress, request.m_nType, strText);
+  // A printout is a weighing that happened, so it still reaches its own indicator's measurements; a
+  // late status or limits reply is out of date and is dropped.
+  if (request.m_nType == LINE_REQ_PRINTOUT) {
+    for (const CPrintoutRecord& record : DecodePrintout(request.m_strReply))
+      FeedReading(request.m_nAddress, record.m_gross, record.m_tare, record.m_net);
   }
 }
 

@@ -171,8 +171,12 @@ signals:
   // An output failed, works again, or dropped, lost or kept records (OutputReportKind, with their
   // number); once per outage, with the text to show.
   void OutputReport(int nKind, const QString& strOutput, qsizetype nRecords, const QString& strText);
+  // A reply of the indicator at nAddress came after its exchange (of type nType) gave up; it is
+  // shown in the terminal, and a printout still reaches the measurements.
+  void LateReply(int nAddress, int nType, const QString& strText);
 
 private:
+  void OnLateReply(const CLineRequest& request);
   void StoreDisplayPositions();
   void StartDocumentTimer();
 

@@ -60,6 +60,7 @@ void CIndicatorLine::ClosePort()
     m_worker.join();
   // Closed only once the worker is gone, so no exchange ever runs on a closed descriptor.
   m_pPort->Close();
+  m_late.Reset();
 }
 
 void CIndicatorLine::Send(const QByteArray& strText)

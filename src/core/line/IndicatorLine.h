@@ -1,5 +1,6 @@
 #pragma once
 
+#include "line/LateReplies.h"
 #include "line/LineRequest.h"
 #include "line/LineTiming.h"
 #include "line/LineTransport.h"
@@ -166,6 +167,14 @@ private:
   // enough, is marked as ending under the same lock so that no request is left behind.
   std::unique_ptr<CLineRequest> TakeRequest(int nIdleMs, bool& bEnd);
   void CarryOut(CLineRequest& request);
+  // Moves the lines of other replies out of the reply request read (a late printout in a status
+  // or limits exchange), reading on for its own line; the read's result.
+  bool KeepOwnReply(CLineRequest& request, bool bRead);
+  // Hands every byte waiting now to the late replies.
+  void TakeStrayBytes();
+  // How long an exchange that gave up waits for its late reply: the reply timeout, or the time the
+  // longest reply takes at the baud rate when that is longer.
+  std::chrono::milliseconds GetGuardTime() const;
   // Sleeps until tDeadline, cut short when the line goes off-line. Every wait of an exchange has a
   // deadline counted from the exchange's start, so oversleeping one does not delay the next.
   void SleepUntil(LineClock::time_point tDeadline) const;
@@ -206,4 +215,5 @@ private:
   CManualResetEvent m_evOffline; // wakes the worker's sleeps when the line goes off-line
   bool m_bChooseTransport;
   std::unique_ptr<CLineTransport> m_pPort;
+  CLateReplies m_late; // the worker's, like the receive buffer
 };

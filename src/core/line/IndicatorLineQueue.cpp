@@ -148,17 +148,39 @@ void CIndicatorLine::WorkerProc()
     nIdleMs = 0;
     CarryOut(*pRequest);
     QObject* pReceiver = m_pNotifyWnd;
-    if (m_bOnline && pReceiver)
+    std::vector<CLineRequest> late = m_late.TakeCollected();
+    if (m_bOnline && pReceiver) {
+      for (CLineRequest& reply : late)
+        QCoreApplication::postEvent(
+            pReceiver, new CLineCompletionEvent(std::make_unique<CLineRequest>(std::move(reply))));
       QCoreApplication::postEvent(pReceiver, new CLineCompletionEvent(std::move(pRequest)));
+    }
   }
   m_evWorkerStopped.Set();
 }
 
 void CIndicatorLine::CarryOut(CLineRequest& request)
 {
-  const QByteArray strFrame = request.m_strCommand.isEmpty() ? QByteArray() : BuildFrame(request);
+  const bool bSends = !request.m_strCommand.isEmpty();
+  if (bSends) {
+    // Bytes already waiting came for an exchange that gave up, never for this one.
+    TakeStrayBytes();
+    m_late.OnSend();
+  }
+  const QByteArray strFrame = bSends ? BuildFrame(request) : QByteArray();
   LineReplyKind eKind = LINE_REPLY_FRAMED;
   if (request.m_bRawReply)
     eKind = request.m_nType == LINE_REQ_STATUS ? LINE_REPLY_STATUS : LINE_REPLY_RAW;
-  request.DecodeReply(Exchange(strFrame, eKind, request.m_strReply));
+  bool bRead = Exchange(strFrame, eKind, request.m_strReply);
+  if (bSends)
+    bRead = KeepOwnReply(request, bRead);
+  request.DecodeReply(bRead);
+  if (!bSends)
+    return;
+  const bool bGaveUp = !bRead || (request.m_bRawReply && request.m_strReply.isEmpty());
+  m_late.OnExchangeEnded(request.m_nAddress, request.m_nType, bGaveUp);
+  if (m_late.NeedsGuard(request.m_nAddress, bGaveUp)) {
+    SleepUntil(LineClock::now() + GetGuardTime());
+    TakeStrayBytes();
+  }
 }

@@ -64,6 +64,9 @@ public:
   QByteArray m_strReply;   // the reply as read
   qint32 m_bRawReply;      // raw reply, else framed
   qint32 m_nType;          // a LINE_REQ_* code
+  // A reply that came after its exchange gave up: it is told, a printout is still handed on, and a
+  // status or limits reply is dropped; never applied to a record.
+  bool m_bLate = false;
 
 private:
   CScale m_decoded;
