@@ -171,7 +171,8 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
 {
   if (m_bClosing || !pRequest)
     return;
-  if (pRequest->m_bLate) {
+  // Bytes of no exchange are traffic like what listening hears.
+  if (pRequest->m_bLate && pRequest->m_nType != LINE_REQ_LISTEN) {
     OnLateReply(*pRequest);
     return;
   }

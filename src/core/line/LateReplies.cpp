@@ -128,6 +128,6 @@ void CLateReplies::Collect(qint32 nAddress, qint32 nType, const QByteArray& byte
   }
   CLineRequest late(nType, nAddress, QByteArray(), true, nullptr);
   late.m_strReply = bytes;
-  late.m_bLate = nType != LINE_REQ_LISTEN;
+  late.m_bLate = true;
   m_collected.push_back(std::move(late));
 }

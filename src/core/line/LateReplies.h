@@ -35,7 +35,7 @@ public:
   // A request goes out: bytes from now on belong to it.
   void OnSend();
   // The late replies collected, in order of arrival, each a request with m_bLate set (bytes of no
-  // exchange as a listening request); empties the collection.
+  // exchange as a listening one); empties the collection.
   std::vector<CLineRequest> TakeCollected();
   // The line went off-line: nothing that was waiting belongs to anyone any more.
   void Reset();

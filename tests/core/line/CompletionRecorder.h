@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,13 @@ public:
   };
 
   int Count() const { return static_cast<int>(m_arrivals.size()); }
+  // Arrivals of the requests that were queued, without the late replies the line handed on.
+  int CountAnswers() const
+  {
+    return static_cast<int>(
+        std::count_if(m_arrivals.cbegin(), m_arrivals.cend(),
+                      [](const CArrival& arrival) { return !arrival.pRequest->m_bLate; }));
+  }
   const CLineRequest& Request(int nIndex) const { return *m_arrivals.at(size_t(nIndex)).pRequest; }
   const CArrival& Arrival(int nIndex) const { return m_arrivals.at(size_t(nIndex)); }
 

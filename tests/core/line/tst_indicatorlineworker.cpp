@@ -333,14 +333,18 @@ void TestIndicatorLineWorker::commErrorSetAndCleared()
   QCOMPARE(m_scale5.m_bCommError, 1);
 
   QVERIFY(m_pBus->SetFaults(5, CSimFaults()));
-  // A cut line that no framed read could take goes with the next raw read, which then fails too.
-  const int nStatusReads = !silent && limits ? 2 : 1;
-  for (int nRead = 1; nRead <= nStatusReads; ++nRead) {
-    m_pLine->QueueStatusQuery(5, &m_scale5);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 1 + nRead, WAIT_MS);
-    QCOMPARE(m_scale5.m_bCommError, nRead == nStatusReads ? 0 : 1);
+  // A cut line that no framed read could take was never the next exchange's: it goes on as the
+  // late reply of the exchange that gave up, and the next read succeeds.
+  m_pLine->QueueStatusQuery(5, &m_scale5);
+  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->CountAnswers(), 2, WAIT_MS);
+  QCOMPARE(m_scale5.m_bCommError, 0);
+  QCOMPARE(m_pRecorder->Request(m_pRecorder->Count() - 1).GetDecodeResult(), 0);
+  const bool bCutLine = !silent && limits;
+  QCOMPARE(m_pRecorder->Count(), bCutLine ? 3 : 2);
+  if (bCutLine) {
+    QVERIFY(m_pRecorder->Request(1).m_bLate);
+    QCOMPARE(m_pRecorder->Request(1).m_nType, LINE_REQ_LIMITS);
   }
-  QCOMPARE(m_pRecorder->Request(nStatusReads).GetDecodeResult(), 0);
 }
 
 void TestIndicatorLineWorker::lateReplyIsTakenByTheNextRead()
@@ -375,7 +379,7 @@ void TestIndicatorLineWorker::garbageNeverStallsTheQueue()
     m_pLine->QueuePrintoutQuery(5, &m_scale5);
     m_pLine->QueueStatusQuery(5, &m_scale5);
     m_pLine->QueueLimitsQuery(5, &m_scale5);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 3 * (i + 1), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->CountAnswers(), 3 * (i + 1), WAIT_MS);
   }
   QCOMPARE(m_pBus->RequestCount(), 3 * nRounds);
 }
