@@ -84,6 +84,16 @@ enum GuiStringId : int {
   IDS_CMD_NO_SPLASH = 2140,
   IDS_CMD_FILE = 2141,
   IDS_CMD_FILE_SYNTAX = 2142,
+  // app: the built-in demo
+  IDS_CMD_DEMO = 2190,          // "Runs on built-in simulated indicators, with a weighing log."
+  IDS_CMD_FOR = 2191,           // "Ends the program after SECONDS seconds."
+  IDS_CMD_FOR_VALUE = 2192,     // "SECONDS"
+  IDS_CMD_BAD_SECONDS = 2193,   // "--for takes a number of seconds, not \"%1\"."
+  IDS_DEMO_STATUS = 2194,       // "Demo on %1, weighing log in %2"
+  IDS_DEMO_FAILED = 2195,       // "Cannot start the demo: %1"
+  IDS_DEMO_NO_PTY = 2196,       // "no pseudo-terminal"
+  IDS_DEMO_NO_LEADER = 2197,    // "the Weighing log leader is not installed beside the program"
+  IDS_DEMO_WINDOW_TITLE = 2198, // "Weighing records"
   // line: terminal, direct command, Serial line page, detection
   IDS_DIRECT_COMMAND_TITLE = 138, // "Send direct command"
   IDS_TERMINAL_SUFFIX = 2180,     // " - Terminal"

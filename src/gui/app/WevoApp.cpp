@@ -1,6 +1,7 @@
 #include "app/WevoApp.h"
 
 #include "Version.h"
+#include "app/DesktopDemo.h"
 #include "app/GuiStrings.h"
 #include "app/InstanceServer.h"
 #include "app/MainFrame.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 
 CWevoApp::CWevoApp(CPrompt* pPrompt, QObject* pParent) : QObject(pParent), m_pPrompt(pPrompt) {}
@@ -34,6 +36,11 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
   const QCommandLineOption versionOption = parser.addVersionOption();
   const QCommandLineOption noSplashOption(QStringLiteral("no-splash"), GuiString(IDS_CMD_NO_SPLASH));
   parser.addOption(noSplashOption);
+  const QCommandLineOption demoOption(QStringLiteral("demo"), GuiString(IDS_CMD_DEMO));
+  parser.addOption(demoOption);
+  const QCommandLineOption forOption(QStringLiteral("for"), GuiString(IDS_CMD_FOR),
+                                     GuiString(IDS_CMD_FOR_VALUE));
+  parser.addOption(forOption);
   parser.addPositionalArgument(QStringLiteral("FILE.rv3"), GuiString(IDS_CMD_FILE),
                                GuiString(IDS_CMD_FILE_SYNTAX));
   if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
@@ -48,13 +55,21 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
     std::printf("%s %s\n", qPrintable(GuiString(IDS_APP_TITLE)), WEVO_VERSION_STRING);
     return 0;
   }
-  CSplashWindow::EnableSplashScreen(!parser.isSet(noSplashOption));
+  bool bSecondsOk = true;
+  const double dSeconds = parser.isSet(forOption) ? parser.value(forOption).toDouble(&bSecondsOk) : -1.0;
+  if (!bSecondsOk || (parser.isSet(forOption) && dSeconds < 0.0)) {
+    std::fprintf(stderr, "%s\n", qPrintable(GuiString(IDS_CMD_BAD_SECONDS).arg(parser.value(forOption))));
+    return 2;
+  }
+  const bool bDemo = parser.isSet(demoOption);
+  CSplashWindow::EnableSplashScreen(!parser.isSet(noSplashOption) && !bDemo);
   const QString strFile = parser.positionalArguments().isEmpty()
                               ? QString()
                               : QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
   if (m_strInstanceName.isEmpty())
     m_strInstanceName = DefaultInstanceName();
-  if (CInstanceServer::HandOver(m_strInstanceName, strFile))
+  // The demo runs in a program of its own, beside one the user may have open.
+  if (!bDemo && CInstanceServer::HandOver(m_strInstanceName, strFile))
     return 0;
 
   const QSettings settings(QStringLiteral("Brelix"), QStringLiteral("Wevo"));
@@ -63,6 +78,19 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
   m_pMainFrame = std::make_unique<CMainFrame>(m_pluginPatterns, m_pPrompt);
   CSplashWindow::ShowSplashScreen(m_pMainFrame.get());
   m_pMainFrame->showMaximized();
+
+  if (dSeconds >= 0.0)
+    QTimer::singleShot(static_cast<int>(dSeconds * 1000.0), m_pMainFrame.get(), &QWidget::close);
+  if (bDemo) {
+    m_pDemo = std::make_unique<CDesktopDemo>(*m_pMainFrame, m_pluginPatterns);
+    QString strError;
+    if (!m_pDemo->Start(strError)) {
+      if (!strError.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(strError));
+      return 1;
+    }
+    return std::nullopt;
+  }
 
   m_pServer = std::make_unique<CInstanceServer>(m_strInstanceName);
   connect(m_pServer.get(), &CInstanceServer::FileHandedOver, this, &CWevoApp::OpenHandedFile);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class CDesktopDemo;
 class CMainFrame;
 class CPrompt;
 class CInstanceServer;
@@ -41,6 +42,8 @@ private:
   CPrompt* m_pPrompt;
   QString m_strInstanceName;
   QStringList m_pluginPatterns;
+  // Before the main frame, so that the demo's simulated bus outlives the documents on it.
+  std::unique_ptr<CDesktopDemo> m_pDemo;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<CInstanceServer> m_pServer;
 };

@@ -1,0 +1,85 @@
+#include "app/DesktopDemo.h"
+
+#include "DemoSetup.h"
+#include "SimBus.h"
+#include "app/GuiStrings.h"
+#include "app/MainFrame.h"
+#include "app/TerminalTemplate.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <algorithm>
+
+CDesktopDemo::CDesktopDemo(CMainFrame& frame, const QStringList& pluginPatterns, QObject* pParent)
+    : QObject(pParent), m_frame(frame), m_pluginPatterns(pluginPatterns), m_pBus(std::make_unique<CSimBus>())
+{
+}
+
+// The bus goes last: the documents on it are closed with the main frame before.
+CDesktopDemo::~CDesktopDemo() = default;
+
+bool CDesktopDemo::Start(QString& strError)
+{
+  if (!m_pBus->OpenPty()) {
+    strError = GuiString(IDS_DEMO_FAILED).arg(GuiString(IDS_DEMO_NO_PTY));
+    return false;
+  }
+  CDemoSetup::SetUpBus(*m_pBus);
+
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/wevo-demo-XXXXXX"));
+  if (!dir.isValid()) {
+    strError = GuiString(IDS_DEMO_FAILED).arg(dir.errorString());
+    return false;
+  }
+  dir.setAutoRemove(false);
+  const QString strSetupPath = dir.filePath(QStringLiteral("demo.rv3"));
+  m_strLogPath = dir.filePath(QStringLiteral("weighing.log"));
+  {
+    CWevoDoc setup(m_pluginPatterns);
+    if (CDemoSetup::Fill(setup, m_pBus->SlavePath(), m_strLogPath, GuiString(IDS_DEMO_WINDOW_TITLE)) !=
+        DEMO_SETUP_OK) {
+      strError = GuiString(IDS_DEMO_FAILED).arg(GuiString(IDS_DEMO_NO_LEADER));
+      return false;
+    }
+    setup.GetLine().SetStoredOnline(true);
+    if (!setup.OnSaveDocument(strSetupPath)) {
+      strError = GuiString(IDS_DEMO_FAILED).arg(QDir::toNativeSeparators(strSetupPath));
+      return false;
+    }
+  }
+  // The document's own messages have told the user why it could not be opened.
+  if (!m_frame.GetTerminalTemplate().OpenDocumentFile(strSetupPath))
+    return false;
+
+  LayOutSideBySide(*m_frame.GetMdiArea());
+  auto* pLabel =
+      new QLabel(GuiString(IDS_DEMO_STATUS).arg(m_pBus->SlavePath(), QDir::toNativeSeparators(m_strLogPath)));
+  pLabel->setObjectName(QStringLiteral("labelDemo"));
+  m_frame.statusBar()->addPermanentWidget(pLabel);
+  return true;
+}
+
+void CDesktopDemo::LayOutSideBySide(QMdiArea& area)
+{
+  const int nWidth = area.viewport()->width();
+  QPoint ptNext(0, 0);
+  int nRowHeight = 0;
+  for (QMdiSubWindow* pWindow : area.subWindowList(QMdiArea::CreationOrder)) {
+    if (!pWindow->isVisible() || pWindow->isMinimized())
+      continue;
+    const QSize size = pWindow->frameGeometry().size();
+    if (ptNext.x() > 0 && ptNext.x() + size.width() > nWidth) {
+      ptNext = QPoint(0, ptNext.y() + nRowHeight);
+      nRowHeight = 0;
+    }
+    pWindow->move(ptNext);
+    ptNext.rx() += size.width();
+    nRowHeight = std::max(nRowHeight, size.height());
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CMainFrame;
+class CSimBus;
+class QMdiArea;
+
+// `wevo --demo`: simulated indicators on a pseudo-terminal and a demo set-up on them, opened in the
+// main frame like any document, its front panels side by side. The set-up and its weighing log
+// stay in a temporary folder of their own, so the log can be read after the demo.
+class CDesktopDemo : public QObject
+{
+  Q_OBJECT
+
+public:
+  // The set-up finds its leaders over pluginPatterns, as every document of the program does.
+  CDesktopDemo(CMainFrame& frame, const QStringList& pluginPatterns, QObject* pParent = nullptr);
+  ~CDesktopDemo() override;
+
+  // Starts the bus, writes the set-up and opens it; false with the reason in strError.
+  bool Start(QString& strError);
+  QString GetLogPath() const { return m_strLogPath; }
+
+  // Places the area's visible windows left to right in rows, so that none covers another.
+  static void LayOutSideBySide(QMdiArea& area);
+
+private:
+  CMainFrame& m_frame;
+  QStringList m_pluginPatterns;
+  std::unique_ptr<CSimBus> m_pBus;
+  QString m_strLogPath;
+};
