@@ -1,0 +1,205 @@
+#include "SimBus.h"
+#include "display/PanelLayout.h"
+#include "display/PanelTemplate.h"
+#include "doc/Scale.h"
+#include "doc/WevoDoc.h"
+#include "line/IndicatorLine.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+constexpr int ADDRESS = 7;
+constexpr int START_MS = 20000;
+constexpr int LIVE_MS = 60000;
+constexpr QRgb ACCEPT_LIT = qRgb(0, 200, 0);
+constexpr QRgb OVER_LIT = qRgb(230, 230, 30);
+constexpr QRgb DISPLAY_TEXT = qRgb(255, 50, 50);
+
+// The pixels of one colour on a screen picture: how many, and the centre of their bounding box.
+struct CColourSpot
+{
+  int nCount = 0;
+  QRect rcBounds;
+};
+
+CColourSpot FindColour(const QImage& image, QRgb rgb)
+{
+  CColourSpot spot;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* pLine = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((pLine[x] & 0xFFFFFF) != (rgb & 0xFFFFFF))
+        continue;
+      ++spot.nCount;
+      spot.rcBounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return spot;
+}
+
+QRect ControlOnPicture(int nId)
+{
+  const CPanelControl* pControl = FindPanelControl(nId);
+  return pControl ? PanelControlRect(pControl->m_rcDialog) : QRect();
+}
+
+} // namespace
+
+// Starts a private X server with a window manager, the real program on a set-up whose one
+// indicator the simulator holds in the accept band, and checks what the screen shows and that a
+// key clicked on it reaches the indicator.
+class tst_DesktopEndToEnd : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void initTestCase()
+  {
+    for (const char* pszTool : {"Xvfb", "openbox", "xdotool"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(pszTool)).isEmpty())
+        QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps installs xvfb, openbox "
+                                        "and xdotool)")
+                             .arg(QString::fromLatin1(pszTool))));
+    }
+    QVERIFY(m_dir.isValid());
+    StartServer();
+  }
+
+  void cleanupTestCase()
+  {
+    for (QProcess* pProcess : {&m_wevo, &m_wm, &m_xvfb}) {
+      if (pProcess->state() == QProcess::NotRunning)
+        continue;
+      pProcess->terminate();
+      if (!pProcess->waitForFinished(5000)) {
+        pProcess->kill();
+        pProcess->waitForFinished(5000);
+      }
+    }
+  }
+
+  void panelFollowsTheIndicatorAndItsKeysReachIt()
+  {
+    QVERIFY(m_bus.OpenPty());
+    QVERIFY(m_bus.AddIndicator(ADDRESS));
+    QVERIFY(m_bus.SetUnit(ADDRESS, SimUnit::Kg, 2));
+    QVERIFY(m_bus.SetLimits(ADDRESS, 100.0, 200.0));
+    QVERIFY(m_bus.SetLoad(ADDRESS, 150.0));
+
+    const QString strSetup = m_dir.filePath(QStringLiteral("line.rv3"));
+    {
+      CWevoDoc doc(QStringList{});
+      doc.GetLine().SetPortName(m_bus.SlavePath());
+      CScale* pScale = doc.GetScale(ADDRESS);
+      pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+      pScale->m_strName = QStringLiteral("Silo");
+      pScale->m_ptFrame = QPoint(20, 20);
+      doc.GetLine().SetStoredOnline(true);
+      QVERIFY(doc.OnSaveDocument(strSetup));
+    }
+
+    m_wevo.setProcessEnvironment(ProgramEnvironment());
+    m_wevo.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_wevo.start(QStringLiteral(WEVO_BIN_DIR "/wevo"), {QStringLiteral("--no-splash"), strSetup});
+    QVERIFY2(m_wevo.waitForStarted(START_MS), qPrintable(m_wevo.errorString()));
+
+    // Lit in the described colours once the first status has been shown: accept on, over off,
+    // and the display's red digits.
+    QImage screen;
+    CColourSpot accept;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = Grab(), accept = FindColour(screen, ACCEPT_LIT),
+                              accept.nCount > 20 && FindColour(screen, DISPLAY_TEXT).nCount > 20),
+                             LIVE_MS);
+    QCOMPARE(FindColour(screen, OVER_LIT).nCount, 0);
+    SaveForALook(screen, QStringLiteral("endtoend-live"));
+
+    // The accept lamp fixes where the panel is; the Id key sits at its place on the same picture.
+    const QPoint ptPanel = accept.rcBounds.center() - ControlOnPicture(1009).center();
+    const QPoint ptKey = ptPanel + ControlOnPicture(1047).center();
+    const int nBefore = m_bus.RequestCount();
+    QVERIFY(RunTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(ptKey.x()), QString::number(ptKey.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(ReceivedSince(nBefore, "VB4"), LIVE_MS);
+  }
+
+private:
+  void StartServer()
+  {
+    // The server picks a free display itself and names it on its output.
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QVERIFY(m_xvfb.waitForStarted(START_MS));
+    QByteArray number;
+    QTRY_VERIFY_WITH_TIMEOUT((number += m_xvfb.readAllStandardOutput(), number.contains('\n')), START_MS);
+    m_strDisplay = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    m_wm.setProcessEnvironment(ProgramEnvironment());
+    m_wm.start(QStringLiteral("openbox"), {});
+    QVERIFY(m_wm.waitForStarted(START_MS));
+  }
+
+  QProcessEnvironment ProgramEnvironment() const
+  {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The program's settings, recent files and instance socket stay in this test's folder.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
+    return env;
+  }
+
+  bool RunTool(const QString& strProgram, const QStringList& arguments) const
+  {
+    QProcess tool;
+    tool.setProcessEnvironment(ProgramEnvironment());
+    tool.start(strProgram, arguments);
+    return tool.waitForFinished(START_MS) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+  }
+
+  QImage Grab() const
+  {
+    const QString strFile = m_dir.filePath(QStringLiteral("screen.png"));
+    if (!RunTool(QStringLiteral(WEVO_SCREEN_GRAB), {strFile}))
+      return {};
+    return QImage(strFile).convertToFormat(QImage::Format_RGB32);
+  }
+
+  bool ReceivedSince(int nIndex, const QByteArray& command) const
+  {
+    const std::vector<CSimRequest> requests = m_bus.Requests();
+    for (size_t i = static_cast<size_t>(nIndex); i < requests.size(); ++i) {
+      if (requests[i].m_nAddress == ADDRESS && requests[i].m_command == command)
+        return true;
+    }
+    return false;
+  }
+
+  // Keeps the screen for a person to look at when WEVO_SHOT_DIR names a folder.
+  static void SaveForALook(const QImage& screen, const QString& strName)
+  {
+    const QString strDir = qEnvironmentVariable("WEVO_SHOT_DIR");
+    if (!strDir.isEmpty())
+      screen.save(strDir + QLatin1Char('/') + strName + QStringLiteral(".png"));
+  }
+
+  QTemporaryDir m_dir;
+  QString m_strDisplay;
+  QProcess m_xvfb;
+  QProcess m_wm;
+  QProcess m_wevo;
+  CSimBus m_bus;
+};
+
+QTEST_MAIN(tst_DesktopEndToEnd)
+#include "tst_desktopendtoend.moc"
