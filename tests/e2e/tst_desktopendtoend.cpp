@@ -18,7 +18,6 @@ constexpr int ADDRESS = 7;
 constexpr int START_MS = 20000;
 constexpr int LIVE_MS = 60000;
 constexpr QRgb ACCEPT_LIT = qRgb(0, 200, 0);
-constexpr QRgb OVER_LIT = qRgb(230, 230, 30);
 constexpr QRgb DISPLAY_TEXT = qRgb(255, 50, 50);
 
 // The pixels of one colour on a screen picture: how many, and the centre of their bounding box.
@@ -116,11 +115,15 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT((screen = Grab(), accept = FindColour(screen, ACCEPT_LIT),
                               accept.nCount > 20 && FindColour(screen, DISPLAY_TEXT).nCount > 20),
                              LIVE_MS);
-    QCOMPARE(FindColour(screen, OVER_LIT).nCount, 0);
     SaveForALook(screen, QStringLiteral("endtoend-live"));
 
-    // The accept lamp fixes where the panel is; the Id key sits at its place on the same picture.
+    // The accept lamp fixes where the panel is; the other lamps and the keys sit at their places on
+    // the same picture, the over lamps dark.
     const QPoint ptPanel = accept.rcBounds.center() - ControlOnPicture(1009).center();
+    QCOMPARE(screen.pixel(ptPanel + ControlOnPicture(1009).center()) & 0xFFFFFF, ACCEPT_LIT & 0xFFFFFF);
+    for (int nOverLamp : {1010, 1013})
+      QCOMPARE(screen.pixel(ptPanel + ControlOnPicture(nOverLamp).center()) & 0xFFFFFF,
+               PANEL_LAMP_DARK & 0xFFFFFF);
     const QPoint ptKey = ptPanel + ControlOnPicture(1047).center();
     const int nBefore = m_bus.RequestCount();
     QVERIFY(RunTool(QStringLiteral("xdotool"),
@@ -132,7 +135,11 @@ private slots:
 private:
   void StartServer()
   {
-    // The server picks a free display itself and names it on its output.
+    // The server picks a free display itself and names it on its output. Its own log and the window
+    // manager's go nowhere: a pipe nobody reads would stop them once it is full.
+    m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+    m_wm.setStandardOutputFile(QProcess::nullDevice());
+    m_wm.setStandardErrorFile(QProcess::nullDevice());
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -144,6 +151,9 @@ private:
     m_wm.setProcessEnvironment(ProgramEnvironment());
     m_wm.start(QStringLiteral("openbox"), {});
     QVERIFY(m_wm.waitForStarted(START_MS));
+    // A window mapped while the manager is still taking over the screen can stay unseen; the
+    // manager is ready once it names the current desktop.
+    QTRY_VERIFY_WITH_TIMEOUT(RunTool(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}), START_MS);
   }
 
   QProcessEnvironment ProgramEnvironment() const

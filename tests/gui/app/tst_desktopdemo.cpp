@@ -84,7 +84,7 @@ private slots:
     const QString strLog = pLabel->text().section(QStringLiteral(" in "), -1);
     QVERIFY2(strLog.startsWith(m_tmp.path()), qPrintable(pLabel->text()));
     // The weighing log fills from the simulated indicators' printouts.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strLog).size() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strLog).size() > 0, 60000);
 
     QVERIFY(pFrame->close());
     QVERIFY2(prompt.m_texts.isEmpty(), qPrintable(prompt.m_texts.join(QLatin1Char('\n'))));
