@@ -21,8 +21,9 @@ class tst_DesktopDemo : public QObject
 private slots:
   void initTestCase()
   {
-    IsolateUserSettings();
     QVERIFY(m_tmp.isValid());
+    // Settings of its own: the test mode's folder is shared with every other test on the machine.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("config"))));
     // The demo keeps its set-up and log in the temporary folder; this one goes with the test.
     qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
     // The shipped leader sits beside the programs, not beside the tests.
