@@ -8,6 +8,7 @@
 #include "doc/WevoDoc.h"
 #include "line/IndicatorLine.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -57,7 +58,13 @@ bool CDesktopDemo::Start(QString& strError)
   if (!m_frame.GetTerminalTemplate().OpenDocumentFile(strSetupPath))
     return false;
 
-  LayOutSideBySide(*m_frame.GetMdiArea());
+  // The records window goes beside the panels rather than over them.
+  QMdiArea& area = *m_frame.GetMdiArea();
+  const QRect rcPanels = LayOutSideBySide(area);
+  for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+    if (pWindow->isVisible() && pWindow->windowTitle() == GuiString(IDS_DEMO_WINDOW_TITLE))
+      pWindow->move(area.viewport()->mapToGlobal(QPoint(rcPanels.right() + 1, rcPanels.top())));
+  }
   auto* pLabel =
       new QLabel(GuiString(IDS_DEMO_STATUS).arg(m_pBus->SlavePath(), QDir::toNativeSeparators(m_strLogPath)));
   pLabel->setObjectName(QStringLiteral("labelDemo"));
@@ -65,8 +72,9 @@ bool CDesktopDemo::Start(QString& strError)
   return true;
 }
 
-void CDesktopDemo::LayOutSideBySide(QMdiArea& area)
+QRect CDesktopDemo::LayOutSideBySide(QMdiArea& area)
 {
+  QRect rcAll;
   const int nWidth = area.viewport()->width();
   QPoint ptNext(0, 0);
   int nRowHeight = 0;
@@ -79,7 +87,9 @@ void CDesktopDemo::LayOutSideBySide(QMdiArea& area)
       nRowHeight = 0;
     }
     pWindow->move(ptNext);
+    rcAll |= QRect(ptNext, size);
     ptNext.rx() += size.width();
     nRowHeight = std::max(nRowHeight, size.height());
   }
+  return rcAll;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -25,8 +26,9 @@ public:
   bool Start(QString& strError);
   QString GetLogPath() const { return m_strLogPath; }
 
-  // Places the area's visible windows left to right in rows, so that none covers another.
-  static void LayOutSideBySide(QMdiArea& area);
+  // Places the area's visible windows left to right in rows, so that none covers another; the
+  // rectangle they take together.
+  static QRect LayOutSideBySide(QMdiArea& area);
 
 private:
   CMainFrame& m_frame;
