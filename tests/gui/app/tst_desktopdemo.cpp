@@ -1,4 +1,5 @@
 #include "../GuiTestSupport.h"
+#include "DemoSetup.h"
 #include "app/DesktopDemo.h"
 #include "app/MainFrame.h"
 #include "app/WevoApp.h"
@@ -78,7 +79,21 @@ private slots:
     app.SetInstanceName(m_tmp.filePath(QStringLiteral("instance")));
     QCOMPARE(app.InitInstance({QStringLiteral("wevo"), QStringLiteral("--demo")}), std::nullopt);
     CMainFrame* pFrame = app.GetMainFrame();
-    QVERIFY(pFrame->GetActiveDocument() || !pFrame->GetMdiArea()->subWindowList().isEmpty());
+    // One front panel per demo indicator, none covering another, and the terminal minimized.
+    QList<QRect> panels;
+    int nMinimized = 0;
+    for (QMdiSubWindow* pWindow : pFrame->GetMdiArea()->subWindowList()) {
+      if (pWindow->isMinimized())
+        ++nMinimized;
+      else if (pWindow->isVisible())
+        panels << pWindow->frameGeometry();
+    }
+    QCOMPARE(panels.size(), CDemoSetup::IndicatorCount());
+    QCOMPARE(nMinimized, 1);
+    for (int i = 0; i < panels.size(); ++i) {
+      for (int j = i + 1; j < panels.size(); ++j)
+        QVERIFY(!panels[i].intersects(panels[j]));
+    }
 
     auto* pLabel = pFrame->statusBar()->findChild<QLabel*>(QStringLiteral("labelDemo"));
     QVERIFY(pLabel);
