@@ -15,6 +15,8 @@ function(wevo_add_leader name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mlp"
                         LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
   target_link_libraries(${name} PRIVATE wevo-core ${ARG_LIBS})
+  # A leader names its own headers from the project root: "leaders/weighing-log/WeighingLog.h".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   wevo_target_warnings(${name})
 endfunction()
 
@@ -25,6 +27,8 @@ function(wevo_add_test source)
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  # Test helpers are named from the project root: "tests/support/PtyPeer.h".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     WEVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     WEVO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -1,4 +1,4 @@
-#include "ReferencePoller.h"
+#include "bench/line_throughput/ReferencePoller.h"
 
 #include <QFile>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "ThroughputModel.h"
+#include "bench/line_throughput/ThroughputModel.h"
 
-#include "line/IndicatorLine.h"
+#include "core/line/IndicatorLine.h"
 
 #include <cmath>
 

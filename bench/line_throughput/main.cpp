@@ -10,15 +10,15 @@
 //   line_throughput [--seconds N] [--scales N] [--reply-timeout MS] [--eol-delay MS]
 //                   [--timing described|fast|both] [--transport pty|tcp|rfc2217]
 
-#include "ReferencePoller.h"
-#include "Ser2netServer.h"
-#include "SimBus.h"
-#include "SimTcpRelay.h"
-#include "ThroughputModel.h"
-#include "doc/Scale.h"
-#include "line/IndicatorLine.h"
-#include "line/LineCompletionEvent.h"
-#include "line/RequestText.h"
+#include "bench/line_throughput/ReferencePoller.h"
+#include "bench/line_throughput/ThroughputModel.h"
+#include "core/doc/Scale.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/LineCompletionEvent.h"
+#include "core/line/RequestText.h"
+#include "sim/SimBus.h"
+#include "sim/SimTcpRelay.h"
+#include "tests/support/Ser2netServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // 99 front panels in one main window, fed status and limits replies back to back: the user-interface
 // thread's time per reply (the decoded reply applied to its record, every panel told, the changed
 // controls repainted), and the share of one core it takes at 60 replies per second over the panels.
-#include "SimBus.h"
-#include "display/ScaleDisplayForm.h"
-#include "display/ScaleDisplayFrame.h"
-#include "doc/Scale.h"
-#include "doc/ScaleViewFactory.h"
-#include "doc/WevoDoc.h"
-#include "line/LineRequest.h"
+#include "core/doc/Scale.h"
+#include "core/doc/ScaleViewFactory.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/LineRequest.h"
+#include "gui/display/ScaleDisplayForm.h"
+#include "gui/display/ScaleDisplayFrame.h"
+#include "sim/SimBus.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

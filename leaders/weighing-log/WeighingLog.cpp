@@ -1,10 +1,10 @@
-#include "WeighingLog.h"
+#include "leaders/weighing-log/WeighingLog.h"
 
-#include "WeighingLogDlg.h"
-#include "WeighingLogStrings.h"
-#include "doc/Archive.h"
-#include "measure/MeasLeaderHost.h"
-#include "weight/WeightValue.h"
+#include "core/doc/Archive.h"
+#include "core/measure/MeasLeaderHost.h"
+#include "core/weight/WeightValue.h"
+#include "leaders/weighing-log/WeighingLogDlg.h"
+#include "leaders/weighing-log/WeighingLogStrings.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "measure/MeasSettings.h"
-#include "measure/Measurement.h"
+#include "core/measure/MeasSettings.h"
+#include "core/measure/Measurement.h"
 
 class QDateTime;
 

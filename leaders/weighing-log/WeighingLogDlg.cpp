@@ -1,6 +1,6 @@
-#include "WeighingLogDlg.h"
+#include "leaders/weighing-log/WeighingLogDlg.h"
 
-#include "WeighingLogStrings.h"
+#include "leaders/weighing-log/WeighingLogStrings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

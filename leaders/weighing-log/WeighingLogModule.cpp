@@ -1,7 +1,7 @@
 // The two entry points the program looks the leader up by.
-#include "WeighingLog.h"
-#include "WeighingLogStrings.h"
-#include "measure/MeasLeaderContract.h"
+#include "core/measure/MeasLeaderContract.h"
+#include "leaders/weighing-log/WeighingLog.h"
+#include "leaders/weighing-log/WeighingLogStrings.h"
 
 extern "C" {
 

@@ -2,9 +2,9 @@
 // It is drawn from the form's own layout, so the lamp spots and key pictures sit exactly where the
 // form puts its lamps and keys. Redraw it with
 //   QT_QPA_PLATFORM=offscreen build/bin/panel_picture res/pictures/panel.bmp
-#include "app/GuiStrings.h"
-#include "display/PanelLayout.h"
-#include "display/PanelTemplate.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/display/PanelLayout.h"
+#include "gui/display/PanelTemplate.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // rv3100-sim: simulated RV-3100 indicators on a pseudo-terminal or a serial device, until
 // SIGINT or SIGTERM.
 
-#include "SimBus.h"
-#include "SimTcpRelay.h"
+#include "sim/SimBus.h"
+#include "sim/SimTcpRelay.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

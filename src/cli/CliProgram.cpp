@@ -1,16 +1,16 @@
-#include "CliProgram.h"
+#include "cli/CliProgram.h"
 
-#include "CliStrings.h"
-#include "Console.h"
-#include "DemoCommand.h"
-#include "DetectCommand.h"
-#include "DumpCommand.h"
-#include "LoadCommand.h"
-#include "NewCommand.h"
-#include "RunCommand.h"
-#include "SendCommand.h"
-#include "SetCommand.h"
-#include "Version.h"
+#include "cli/CliStrings.h"
+#include "cli/Console.h"
+#include "cli/commands/DemoCommand.h"
+#include "cli/commands/DetectCommand.h"
+#include "cli/commands/DumpCommand.h"
+#include "cli/commands/LoadCommand.h"
+#include "cli/commands/NewCommand.h"
+#include "cli/commands/RunCommand.h"
+#include "cli/commands/SendCommand.h"
+#include "cli/commands/SetCommand.h"
+#include "core/Version.h"
 
 CCliProgram::CCliProgram()
 {

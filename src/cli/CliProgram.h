@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CliCommand.h"
+#include "cli/commands/CliCommand.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "CliStrings.h"
+#include "cli/CliStrings.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "CliProgram.h"
-#include "Console.h"
-#include "output/FileSizeSignal.h"
+#include "cli/CliProgram.h"
+#include "cli/Console.h"
+#include "core/output/FileSizeSignal.h"
 
 #include <QCoreApplication>
 

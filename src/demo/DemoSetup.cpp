@@ -1,16 +1,16 @@
-#include "DemoSetup.h"
+#include "demo/DemoSetup.h"
 
-#include "SimBus.h"
-#include "doc/Archive.h"
-#include "doc/Scale.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
-#include "output/DisplayOutput.h"
-#include "output/FileOutput.h"
-#include "output/OutputMap.h"
+#include "core/doc/Archive.h"
+#include "core/doc/Scale.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
+#include "core/output/DisplayOutput.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputMap.h"
+#include "sim/SimBus.h"
 
 #include <QBuffer>
 #include <iterator>

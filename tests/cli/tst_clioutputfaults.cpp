@@ -1,7 +1,7 @@
-#include "../core/output/WriteObstacles.h"
-#include "CliProcess.h"
-#include "CliSetupFixture.h"
-#include "SimBus.h"
+#include "sim/SimBus.h"
+#include "tests/core/output/WriteObstacles.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/CliSetupFixture.h"
 
 #include <QDir>
 #include <QFile>

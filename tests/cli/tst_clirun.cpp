@@ -1,6 +1,6 @@
-#include "CliProcess.h"
-#include "CliSetupFixture.h"
-#include "SimBus.h"
+#include "sim/SimBus.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/CliSetupFixture.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
-#include "CliProcess.h"
-#include "SimBus.h"
+#include "sim/SimBus.h"
+#include "tests/support/CliProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "CliProcess.h"
-#include "CliSetupFixture.h"
-#include "doc/Scale.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
-#include "output/DisplayOutput.h"
-#include "output/FileOutput.h"
-#include "output/OutputFactory.h"
-#include "output/OutputMap.h"
+#include "core/doc/Scale.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "core/output/DisplayOutput.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputFactory.h"
+#include "core/output/OutputMap.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/CliSetupFixture.h"
 
 #include <QDir>
 #include <QFile>

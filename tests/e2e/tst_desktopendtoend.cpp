@@ -1,9 +1,9 @@
-#include "SimBus.h"
-#include "display/PanelLayout.h"
-#include "display/PanelTemplate.h"
-#include "doc/Scale.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
+#include "core/doc/Scale.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "gui/display/PanelLayout.h"
+#include "gui/display/PanelTemplate.h"
+#include "sim/SimBus.h"
 
 #include <QImage>
 #include <QProcess>

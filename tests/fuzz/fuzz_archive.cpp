@@ -1,8 +1,8 @@
 // libFuzzer target: loading scale records and texts from arbitrary bytes must end in a
 // CArchiveException or a result, never in a crash, a hang or a huge allocation.
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "doc/ScaleTable.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/doc/ScaleTable.h"
 
 #include <QBuffer>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // libFuzzer target: a whole document read from arbitrary bytes must load or end in a
 // CArchiveException, never in a crash, a hang or an allocation without bound.
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "doc/WevoDoc.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/doc/WevoDoc.h"
 
 #include <QBuffer>
 #include <cstddef>

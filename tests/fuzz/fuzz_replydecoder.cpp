@@ -1,8 +1,8 @@
 // libFuzzer target: every reply decoder and the request texts on arbitrary bytes must return one
 // of their documented results, never crash, read out of bounds or hang.
-#include "doc/Scale.h"
-#include "line/ReplyDecoder.h"
-#include "line/RequestText.h"
+#include "core/doc/Scale.h"
+#include "core/line/ReplyDecoder.h"
+#include "core/line/RequestText.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,9 +3,9 @@
 // What the desktop program's tests share: a prompt that records instead of asking, and set-up
 // files written through the document itself.
 
-#include "doc/Prompt.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
+#include "core/doc/Prompt.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
 
 #include <QList>
 #include <QStandardPaths>

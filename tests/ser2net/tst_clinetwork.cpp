@@ -1,9 +1,9 @@
 // wevo-cli with network port names: against rv3100-sim listening on TCP itself, and against
 // ser2net in front of simulated indicators over RFC 2217.
-#include "CliProcess.h"
-#include "CliSetupFixture.h"
-#include "Ser2netServer.h"
-#include "SimBus.h"
+#include "sim/SimBus.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/CliSetupFixture.h"
+#include "tests/support/Ser2netServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

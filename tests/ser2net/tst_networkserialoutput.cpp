@@ -1,8 +1,8 @@
 // The serial output kind with a network port name: records reach the device behind ser2net.
-#include "Ser2netServer.h"
-#include "SimBus.h"
-#include "TtySettings.h"
-#include "output/SerialOutput.h"
+#include "core/output/SerialOutput.h"
+#include "sim/SimBus.h"
+#include "tests/support/Ser2netServer.h"
+#include "tests/support/TtySettings.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
 // The line against a real serial device server: Debian's ser2net in front of simulated
 // indicators on a pty, over raw TCP and over Telnet with RFC 2217.
-#include "CompletionRecorder.h"
-#include "Ser2netServer.h"
-#include "SimBus.h"
-#include "StatusPoller.h"
-#include "TtySettings.h"
-#include "doc/Scale.h"
-#include "doc/ScaleTable.h"
-#include "line/IndicatorLine.h"
-#include "line/Rfc2217LineTransport.h"
-#include "line/ScaleDetection.h"
+#include "core/doc/Scale.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/Rfc2217LineTransport.h"
+#include "core/line/ScaleDetection.h"
+#include "sim/SimBus.h"
+#include "tests/support/CompletionRecorder.h"
+#include "tests/support/Ser2netServer.h"
+#include "tests/support/StatusPoller.h"
+#include "tests/support/TtySettings.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "SimCodec.h"
+#include "sim/SimCodec.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "SimIndicator.h"
+#include "sim/SimIndicator.h"
 
 #include <QTest>
 

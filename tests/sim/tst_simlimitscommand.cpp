@@ -1,4 +1,4 @@
-#include "SimLimitsCommand.h"
+#include "sim/SimLimitsCommand.h"
 
 #include <QTest>
 

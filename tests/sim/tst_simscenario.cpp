@@ -1,4 +1,4 @@
-#include "SimScenario.h"
+#include "sim/SimScenario.h"
 
 #include <QTest>
 

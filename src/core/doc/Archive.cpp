@@ -1,6 +1,6 @@
-#include "doc/Archive.h"
+#include "core/doc/Archive.h"
 
-#include "doc/ArchiveException.h"
+#include "core/doc/ArchiveException.h"
 
 #include <QIODevice>
 #include <QtEndian>

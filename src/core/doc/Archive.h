@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/CodePage.h"
+#include "core/doc/CodePage.h"
 
 #include <QByteArray>
 #include <QString>

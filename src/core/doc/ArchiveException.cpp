@@ -1,4 +1,4 @@
-#include "doc/ArchiveException.h"
+#include "core/doc/ArchiveException.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "doc/CodePage.h"
+#include "core/doc/CodePage.h"
 
 #include <QSettings>
 #include <algorithm>

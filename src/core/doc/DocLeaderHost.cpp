@@ -1,8 +1,8 @@
-#include "doc/DocLeaderHost.h"
+#include "core/doc/DocLeaderHost.h"
 
-#include "doc/WevoDoc.h"
-#include "output/OutputMap.h"
-#include "weight/WeightValue.h"
+#include "core/doc/WevoDoc.h"
+#include "core/output/OutputMap.h"
+#include "core/weight/WeightValue.h"
 
 int CDocLeaderHost::GetFirstAddress() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "measure/MeasLeaderHost.h"
+#include "core/measure/MeasLeaderHost.h"
 
 class CWevoDoc;
 

@@ -1,7 +1,7 @@
-#include "doc/PollingTimerSink.h"
+#include "core/doc/PollingTimerSink.h"
 
-#include "doc/WevoDoc.h"
-#include "line/LineCompletionEvent.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/LineCompletionEvent.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

@@ -1,7 +1,7 @@
-#include "doc/RegularFile.h"
+#include "core/doc/RegularFile.h"
 
-#include "CoreStrings.h"
-#include "doc/WevoDoc.h"
+#include "core/CoreStrings.h"
+#include "core/doc/WevoDoc.h"
 
 #include <QFile>
 #include <cerrno>

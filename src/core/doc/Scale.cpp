@@ -1,6 +1,6 @@
-#include "doc/Scale.h"
+#include "core/doc/Scale.h"
 
-#include "doc/Archive.h"
+#include "core/doc/Archive.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weight/WeightValue.h"
+#include "core/weight/WeightValue.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "doc/ScaleTable.h"
+#include "core/doc/ScaleTable.h"
 
-#include "doc/Archive.h"
+#include "core/doc/Archive.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/DocLeaderHost.h"
+#include "core/doc/DocLeaderHost.h"
 
 #include <QObject>
 #include <QString>

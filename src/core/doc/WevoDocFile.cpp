@@ -1,14 +1,14 @@
 // The document file: storing and loading the whole set-up through CArchive.
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "doc/PollingTimerSink.h"
-#include "doc/RegularFile.h"
-#include "doc/ScaleTable.h"
-#include "doc/ScaleView.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
-#include "measure/MeasurementMap.h"
-#include "output/OutputMap.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/doc/PollingTimerSink.h"
+#include "core/doc/RegularFile.h"
+#include "core/doc/ScaleTable.h"
+#include "core/doc/ScaleView.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "core/measure/MeasurementMap.h"
+#include "core/output/OutputMap.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "line/DisplayMessages.h"
+#include "core/line/DisplayMessages.h"
 
 // Patterns are the six display bytes as the indicator sends them; messages keep their blanks.
 const std::array<CDisplayMessage, LINE_DISPLAY_MESSAGE_COUNT> g_displayMessages = {{

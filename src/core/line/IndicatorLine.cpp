@@ -1,8 +1,8 @@
-#include "line/IndicatorLine.h"
+#include "core/line/IndicatorLine.h"
 
-#include "doc/Archive.h"
-#include "line/LineTransportFactory.h"
-#include "line/RequestText.h"
+#include "core/doc/Archive.h"
+#include "core/line/LineTransportFactory.h"
+#include "core/line/RequestText.h"
 
 #include <algorithm>
 

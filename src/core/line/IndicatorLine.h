@@ -1,10 +1,10 @@
 #pragma once
 
-#include "line/LateReplies.h"
-#include "line/LineRequest.h"
-#include "line/LineTiming.h"
-#include "line/LineTransport.h"
-#include "line/ManualResetEvent.h"
+#include "core/line/LateReplies.h"
+#include "core/line/LineRequest.h"
+#include "core/line/LineTiming.h"
+#include "core/line/LineTransport.h"
+#include "core/line/ManualResetEvent.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // The exchanges of CIndicatorLine: framing a request, waiting for its reply and collecting it.
-#include "line/IndicatorLine.h"
-#include "line/RequestText.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/RequestText.h"
 
 QByteArray CIndicatorLine::BuildFrame(CLineRequest& request) const
 {

@@ -1,7 +1,7 @@
 // The reads of CIndicatorLine in fast timing: each ends as soon as its reply is complete, within
 // the limits the described reads keep.
-#include "line/IndicatorLine.h"
-#include "line/RequestText.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/RequestText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // How CIndicatorLine keeps a late reply from being taken by the next exchange.
-#include "line/IndicatorLine.h"
+#include "core/line/IndicatorLine.h"
 
 #include <algorithm>
 

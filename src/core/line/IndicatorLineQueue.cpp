@@ -1,7 +1,7 @@
 // The request queue and the worker thread of CIndicatorLine.
-#include "line/IndicatorLine.h"
-#include "line/LineCompletionEvent.h"
-#include "line/RequestText.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/LineCompletionEvent.h"
+#include "core/line/RequestText.h"
 
 #include <QCoreApplication>
 #include <algorithm>

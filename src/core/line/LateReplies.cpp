@@ -1,6 +1,6 @@
-#include "line/LateReplies.h"
+#include "core/line/LateReplies.h"
 
-#include "line/RequestText.h"
+#include "core/line/RequestText.h"
 
 #include <utility>
 

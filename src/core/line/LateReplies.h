@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/LineRequest.h"
+#include "core/line/LineRequest.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "line/LineCompletionEvent.h"
+#include "core/line/LineCompletionEvent.h"
 
 CLineCompletionEvent::CLineCompletionEvent(std::unique_ptr<CLineRequest> pRequest)
     : QEvent(EventType()), m_pRequest(std::move(pRequest))

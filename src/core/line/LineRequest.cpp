@@ -1,6 +1,6 @@
-#include "line/LineRequest.h"
+#include "core/line/LineRequest.h"
 
-#include "line/ReplyDecoder.h"
+#include "core/line/ReplyDecoder.h"
 
 CLineRequest::CLineRequest() : CLineRequest(0, 0, QByteArray(), false, nullptr) {}
 

@@ -1,4 +1,4 @@
-#include "line/LineTiming.h"
+#include "core/line/LineTiming.h"
 
 #include <QSettings>
 

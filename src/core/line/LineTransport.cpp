@@ -1,4 +1,4 @@
-#include "line/LineTransport.h"
+#include "core/line/LineTransport.h"
 
 #include <chrono>
 #include <thread>

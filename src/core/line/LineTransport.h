@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/PortSettings.h"
+#include "core/line/PortSettings.h"
 
 #include <QString>
 #include <QtGlobal>

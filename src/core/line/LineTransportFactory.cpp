@@ -1,9 +1,9 @@
-#include "line/LineTransportFactory.h"
+#include "core/line/LineTransportFactory.h"
 
-#include "line/PortUrl.h"
-#include "line/Rfc2217LineTransport.h"
-#include "line/SerialPort.h"
-#include "line/TcpLineTransport.h"
+#include "core/line/PortUrl.h"
+#include "core/line/Rfc2217LineTransport.h"
+#include "core/line/SerialPort.h"
+#include "core/line/TcpLineTransport.h"
 
 std::unique_ptr<CLineTransport> CreateLineTransport(const QString& strPortName)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/LineTransport.h"
+#include "core/line/LineTransport.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "line/ManualResetEvent.h"
+#include "core/line/ManualResetEvent.h"
 
 CManualResetEvent::CManualResetEvent(bool bSignalled) : m_bSignalled(bSignalled) {}
 

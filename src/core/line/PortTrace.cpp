@@ -1,4 +1,4 @@
-#include "line/PortTrace.h"
+#include "core/line/PortTrace.h"
 
 #include <QDateTime>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "line/PortUrl.h"
+#include "core/line/PortUrl.h"
 
-#include "CoreStrings.h"
+#include "core/CoreStrings.h"
 
 #include <arpa/inet.h>
 

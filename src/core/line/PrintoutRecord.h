@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weight/WeightValue.h"
+#include "core/weight/WeightValue.h"
 
 // One weighing an indicator printed: the gross line and the tare and net lines that went with it.
 // Tare and net may be invalid values when the printout had no such line for this weighing.

@@ -1,9 +1,9 @@
-#include "line/ReplyDecoder.h"
+#include "core/line/ReplyDecoder.h"
 
-#include "doc/Scale.h"
-#include "line/DisplayMessages.h"
-#include "line/RequestText.h"
-#include "weight/WeightValue.h"
+#include "core/doc/Scale.h"
+#include "core/line/DisplayMessages.h"
+#include "core/line/RequestText.h"
+#include "core/weight/WeightValue.h"
 
 #include <array>
 #include <charconv>

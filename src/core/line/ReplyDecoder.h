@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line/PrintoutRecord.h"
+#include "core/line/PrintoutRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "line/RequestText.h"
+#include "core/line/RequestText.h"
 
-#include "weight/WeightValue.h"
+#include "core/weight/WeightValue.h"
 
 #include <algorithm>
 #include <array>

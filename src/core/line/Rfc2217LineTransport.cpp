@@ -1,4 +1,4 @@
-#include "line/Rfc2217LineTransport.h"
+#include "core/line/Rfc2217LineTransport.h"
 
 #include <algorithm>
 #include <chrono>

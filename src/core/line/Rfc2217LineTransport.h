@@ -1,7 +1,7 @@
 #pragma once
 
-#include "line/TcpLineTransport.h"
-#include "line/TelnetCodec.h"
+#include "core/line/TcpLineTransport.h"
+#include "core/line/TelnetCodec.h"
 
 // The line as Telnet with RFC 2217 to a serial device server ("rfc2217://host:port"): after
 // connecting, the transport offers COM-PORT-OPTION and, where the server agrees, sets its serial

@@ -1,9 +1,9 @@
-#include "line/ScaleDetection.h"
+#include "core/line/ScaleDetection.h"
 
-#include "CoreStrings.h"
-#include "doc/ScaleTable.h"
-#include "line/IndicatorLine.h"
-#include "line/RequestText.h"
+#include "core/CoreStrings.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/RequestText.h"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "line/LineTiming.h"
-#include "line/LineTransport.h"
+#include "core/line/LineTiming.h"
+#include "core/line/LineTransport.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "line/SerialPort.h"
+#include "core/line/SerialPort.h"
 
-#include "CoreStrings.h"
+#include "core/CoreStrings.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "line/LineTransport.h"
-#include "line/PortTrace.h"
+#include "core/line/LineTransport.h"
+#include "core/line/PortTrace.h"
 
 #include <QString>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "line/TcpLineTransport.h"
+#include "core/line/TcpLineTransport.h"
 
 #include <cerrno>
 #include <cstring>

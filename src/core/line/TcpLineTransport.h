@@ -1,8 +1,8 @@
 #pragma once
 
-#include "line/LineTransport.h"
-#include "line/PortTrace.h"
-#include "line/PortUrl.h"
+#include "core/line/LineTransport.h"
+#include "core/line/PortTrace.h"
+#include "core/line/PortUrl.h"
 
 #include <QByteArray>
 #include <QString>

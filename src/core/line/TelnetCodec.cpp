@@ -1,4 +1,4 @@
-#include "line/TelnetCodec.h"
+#include "core/line/TelnetCodec.h"
 
 void CTelnetCodec::Reset()
 {

@@ -1,6 +1,6 @@
-#include "line/TerminalText.h"
+#include "core/line/TerminalText.h"
 
-#include "line/RequestText.h"
+#include "core/line/RequestText.h"
 
 QString TerminalText(QByteArrayView piece)
 {

@@ -3,8 +3,8 @@
 // The contract a measurement leader module implements: two functions exported with C linkage
 // under these names. A module links libwevo-core, so it can use CWeightValue and CArchive.
 
-#include "measure/MeasLeaderHost.h"
-#include "measure/Measurement.h"
+#include "core/measure/MeasLeaderHost.h"
+#include "core/measure/Measurement.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "measure/MeasLeaderRegistry.h"
+#include "core/measure/MeasLeaderRegistry.h"
 
-#include "CoreStrings.h"
-#include "measure/MeasLeaderContract.h"
+#include "core/CoreStrings.h"
+#include "core/measure/MeasLeaderContract.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "measure/MeasurementMap.h"
+#include "core/measure/MeasurementMap.h"
 
-#include "CoreStrings.h"
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "doc/Prompt.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
+#include "core/CoreStrings.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/doc/Prompt.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
 
 #include <iterator>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "output/DisplayOutput.h"
+#include "core/output/DisplayOutput.h"
 
-#include "doc/Archive.h"
-#include "output/DisplayOutputWindow.h"
-#include "output/OutputDialogs.h"
+#include "core/doc/Archive.h"
+#include "core/output/DisplayOutputWindow.h"
+#include "core/output/OutputDialogs.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/Output.h"
+#include "core/output/Output.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "output/FileOutput.h"
+#include "core/output/FileOutput.h"
 
-#include "doc/Archive.h"
-#include "output/OutputDialogs.h"
-#include "output/WindowsFileName.h"
+#include "core/doc/Archive.h"
+#include "core/output/OutputDialogs.h"
+#include "core/output/WindowsFileName.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/Output.h"
+#include "core/output/Output.h"
 
 // Attempts of one write, and the pause after each failed one: about three seconds in all.
 constexpr int FILE_OUTPUT_ATTEMPTS = 10;

@@ -1,4 +1,4 @@
-#include "output/FileSizeSignal.h"
+#include "core/output/FileSizeSignal.h"
 
 #include <csignal>
 

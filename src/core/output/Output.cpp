@@ -1,6 +1,6 @@
-#include "output/Output.h"
+#include "core/output/Output.h"
 
-#include "doc/Archive.h"
+#include "core/doc/Archive.h"
 
 QString COutput::GetTarget() const
 {

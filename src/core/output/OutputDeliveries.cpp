@@ -1,9 +1,9 @@
-#include "output/OutputDeliveries.h"
+#include "core/output/OutputDeliveries.h"
 
-#include "CoreStrings.h"
-#include "output/Output.h"
-#include "output/OutputDelivery.h"
-#include "output/OutputMap.h"
+#include "core/CoreStrings.h"
+#include "core/output/Output.h"
+#include "core/output/OutputDelivery.h"
+#include "core/output/OutputMap.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "output/OutputDelivery.h"
+#include "core/output/OutputDelivery.h"
 
-#include "output/Output.h"
+#include "core/output/Output.h"
 
 #include <QCoreApplication>
 #include <QEvent>

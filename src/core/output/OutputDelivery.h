@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/OutputSpool.h"
+#include "core/output/OutputSpool.h"
 
 #include <QObject>
 #include <condition_variable>

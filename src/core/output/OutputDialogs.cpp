@@ -1,7 +1,7 @@
-#include "output/OutputDialogs.h"
+#include "core/output/OutputDialogs.h"
 
-#include "output/DisplayOutputWindow.h"
-#include "output/DisplayOutputWindowFactory.h"
+#include "core/output/DisplayOutputWindow.h"
+#include "core/output/DisplayOutputWindowFactory.h"
 
 namespace {
 

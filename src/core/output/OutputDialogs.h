@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/OutputDialog.h"
+#include "core/output/OutputDialog.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "output/OutputFactory.h"
+#include "core/output/OutputFactory.h"
 
-#include "CoreStrings.h"
-#include "output/DisplayOutput.h"
-#include "output/FileOutput.h"
-#include "output/PrinterOutput.h"
-#include "output/SerialOutput.h"
+#include "core/CoreStrings.h"
+#include "core/output/DisplayOutput.h"
+#include "core/output/FileOutput.h"
+#include "core/output/PrinterOutput.h"
+#include "core/output/SerialOutput.h"
 
 std::unique_ptr<COutput> CreateOutput(int nType)
 {

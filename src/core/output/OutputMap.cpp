@@ -1,9 +1,9 @@
-#include "output/OutputMap.h"
+#include "core/output/OutputMap.h"
 
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "output/Output.h"
-#include "output/OutputFactory.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/output/Output.h"
+#include "core/output/OutputFactory.h"
 
 #include <iterator>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "output/OutputSpool.h"
+#include "core/output/OutputSpool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "output/PrinterOutput.h"
+#include "core/output/PrinterOutput.h"
 
-#include "CoreStrings.h"
-#include "doc/Archive.h"
-#include "output/OutputDialogs.h"
+#include "core/CoreStrings.h"
+#include "core/doc/Archive.h"
+#include "core/output/OutputDialogs.h"
 
 #include <cups/cups.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "output/SerialOutput.h"
+#include "core/output/SerialOutput.h"
 
-#include "doc/Archive.h"
-#include "line/LineTransportFactory.h"
-#include "output/OutputDialogs.h"
+#include "core/doc/Archive.h"
+#include "core/line/LineTransportFactory.h"
+#include "core/output/OutputDialogs.h"
 
 CSerialOutput::CSerialOutput() = default;
 

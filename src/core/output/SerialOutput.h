@@ -1,7 +1,7 @@
 #pragma once
 
-#include "line/LineTransport.h"
-#include "output/Output.h"
+#include "core/line/LineTransport.h"
+#include "core/output/Output.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "output/WindowsFileName.h"
+#include "core/output/WindowsFileName.h"
 
 bool CWindowsFileName::IsUnreachable(const QString& strName)
 {

@@ -1,12 +1,12 @@
-#include "app/DesktopDemo.h"
+#include "gui/app/DesktopDemo.h"
 
-#include "DemoSetup.h"
-#include "SimBus.h"
-#include "app/GuiStrings.h"
-#include "app/MainFrame.h"
-#include "app/TerminalTemplate.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "demo/DemoSetup.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/TerminalTemplate.h"
+#include "sim/SimBus.h"
 
 #include <QApplication>
 #include <QDir>

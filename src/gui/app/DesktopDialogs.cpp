@@ -1,9 +1,9 @@
-#include "app/DesktopDialogs.h"
+#include "gui/app/DesktopDialogs.h"
 
-#include "doc/ConfigPropSht.h"
-#include "doc/WevoDoc.h"
-#include "line/DirectCommandDlg.h"
-#include "line/IndicatorLine.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "gui/doc/ConfigPropSht.h"
+#include "gui/line/DirectCommandDlg.h"
 
 bool CDesktopDialogs::RunSettingsSheet(CWevoDoc* pDoc, CSerialPageValues& values)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/DocDialogs.h"
+#include "core/doc/DocDialogs.h"
 
 class QWidget;
 

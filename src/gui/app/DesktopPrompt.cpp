@@ -1,6 +1,6 @@
-#include "app/DesktopPrompt.h"
+#include "gui/app/DesktopPrompt.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QMessageBox>
 

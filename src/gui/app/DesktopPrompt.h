@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/Prompt.h"
+#include "core/doc/Prompt.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
-#include "app/DisplayTemplate.h"
+#include "gui/app/DisplayTemplate.h"
 
-#include "display/ScaleDisplayForm.h"
-#include "doc/Scale.h"
-#include "doc/WevoDoc.h"
+#include "core/doc/Scale.h"
+#include "core/doc/WevoDoc.h"
+#include "gui/display/ScaleDisplayForm.h"
 
 void CDisplayTemplate::UpdateTitles(const QList<CWevoDoc*>& documents)
 {

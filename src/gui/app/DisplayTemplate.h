@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/ScaleDisplayFrame.h"
-#include "doc/ScaleViewFactory.h"
+#include "core/doc/ScaleViewFactory.h"
+#include "gui/display/ScaleDisplayFrame.h"
 
 #include <QList>
 

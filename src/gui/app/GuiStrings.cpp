@@ -1,4 +1,4 @@
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QHash>
 

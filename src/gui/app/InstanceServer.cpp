@@ -1,4 +1,4 @@
-#include "app/InstanceServer.h"
+#include "gui/app/InstanceServer.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

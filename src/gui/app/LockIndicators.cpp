@@ -1,6 +1,6 @@
-#include "app/LockIndicators.h"
+#include "gui/app/LockIndicators.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QGuiApplication>
 #include <QLabel>

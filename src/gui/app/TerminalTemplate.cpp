@@ -1,12 +1,12 @@
-#include "app/TerminalTemplate.h"
+#include "gui/app/TerminalTemplate.h"
 
-#include "app/GuiStrings.h"
-#include "doc/ArchiveException.h"
-#include "doc/Prompt.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
-#include "line/TerminalFrame.h"
-#include "line/TerminalView.h"
+#include "core/doc/ArchiveException.h"
+#include "core/doc/Prompt.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/line/TerminalFrame.h"
+#include "gui/line/TerminalView.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
-#include "app/WevoApp.h"
+#include "gui/app/WevoApp.h"
 
-#include "Version.h"
-#include "app/DesktopDemo.h"
-#include "app/GuiStrings.h"
-#include "app/InstanceServer.h"
-#include "app/MainFrame.h"
-#include "app/SplashWindow.h"
-#include "app/TerminalTemplate.h"
-#include "measure/MeasLeaderRegistry.h"
+#include "core/Version.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "gui/app/DesktopDemo.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/app/InstanceServer.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/pictures/SplashWindow.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "Version.h"
-#include "app/GuiStrings.h"
-#include "app/WevoApp.h"
-#include "output/FileSizeSignal.h"
+#include "core/Version.h"
+#include "core/output/FileSizeSignal.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/app/WevoApp.h"
 
 #include <QApplication>
 

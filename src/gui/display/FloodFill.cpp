@@ -1,4 +1,4 @@
-#include "display/FloodFill.h"
+#include "gui/display/FloodFill.h"
 
 #include <vector>
 

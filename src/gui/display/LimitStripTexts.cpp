@@ -1,8 +1,8 @@
-#include "display/LimitStripTexts.h"
+#include "gui/display/LimitStripTexts.h"
 
-#include "app/GuiStrings.h"
-#include "doc/Scale.h"
-#include "weight/WeightValue.h"
+#include "core/doc/Scale.h"
+#include "core/weight/WeightValue.h"
+#include "gui/app/GuiStrings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "display/LimitsDlg.h"
+#include "gui/display/LimitsDlg.h"
 
-#include "app/GuiStrings.h"
-#include "display/PanelTemplate.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/display/PanelTemplate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/LimitsFields.h"
+#include "gui/display/LimitsFields.h"
 
 #include <QDialog>
 #include <array>

@@ -1,6 +1,6 @@
-#include "display/LimitsFields.h"
+#include "gui/display/LimitsFields.h"
 
-#include "doc/Scale.h"
+#include "core/doc/Scale.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "display/PanelButton.h"
+#include "gui/display/PanelButton.h"
 
-#include "display/PanelFocus.h"
+#include "gui/display/PanelFocus.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "display/PanelDisplay.h"
+#include "gui/display/PanelDisplay.h"
 
-#include "display/PanelFocus.h"
+#include "gui/display/PanelFocus.h"
 
 #include <QPainter>
 

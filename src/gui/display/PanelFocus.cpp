@@ -1,4 +1,4 @@
-#include "display/PanelFocus.h"
+#include "gui/display/PanelFocus.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "display/PanelLamp.h"
+#include "gui/display/PanelLamp.h"
 
-#include "app/GuiStrings.h"
-#include "display/PanelFocus.h"
-#include "display/PanelTemplate.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/display/PanelFocus.h"
+#include "gui/display/PanelTemplate.h"
 
 #include <QPainter>
 

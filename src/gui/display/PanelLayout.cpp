@@ -1,6 +1,6 @@
-#include "display/PanelLayout.h"
+#include "gui/display/PanelLayout.h"
 
-#include "display/PanelTemplate.h"
+#include "gui/display/PanelTemplate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "display/PanelTemplate.h"
+#include "gui/display/PanelTemplate.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/Scale.h"
+#include "core/doc/Scale.h"
 
 #include <QRect>
 #include <QRgb>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "doc/ScaleView.h"
-#include "weight/WeightValue.h"
+#include "core/doc/ScaleView.h"
+#include "core/weight/WeightValue.h"
 
 #include <QImage>
 #include <QTimer>

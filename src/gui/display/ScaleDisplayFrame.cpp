@@ -1,7 +1,7 @@
-#include "display/ScaleDisplayFrame.h"
+#include "gui/display/ScaleDisplayFrame.h"
 
-#include "display/ScaleDisplayForm.h"
-#include "doc/WevoDoc.h"
+#include "core/doc/WevoDoc.h"
+#include "gui/display/ScaleDisplayForm.h"
 
 #include <QCloseEvent>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GuiStrings.h"
-#include "doc/ListPage.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/doc/ListPage.h"
 
 #include <QMessageBox>
 #include <QTreeWidget>

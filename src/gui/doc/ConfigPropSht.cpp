@@ -1,12 +1,12 @@
-#include "doc/ConfigPropSht.h"
+#include "gui/doc/ConfigPropSht.h"
 
-#include "app/GuiStrings.h"
-#include "doc/DocDialogs.h"
-#include "doc/ScaleConfigDlg.h"
-#include "doc/WevoDoc.h"
-#include "line/SerialConfigDlg.h"
-#include "measure/MeasConfigDlg.h"
-#include "output/OutputConfigDlg.h"
+#include "core/doc/DocDialogs.h"
+#include "core/doc/WevoDoc.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/doc/ScaleConfigDlg.h"
+#include "gui/line/SerialConfigDlg.h"
+#include "gui/measure/MeasConfigDlg.h"
+#include "gui/output/OutputConfigDlg.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

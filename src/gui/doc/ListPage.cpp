@@ -1,6 +1,6 @@
-#include "doc/ListPage.h"
+#include "gui/doc/ListPage.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/PropertyPage.h"
+#include "gui/doc/PropertyPage.h"
 
 #include <QList>
 #include <QStringList>

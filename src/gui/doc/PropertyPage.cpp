@@ -1,4 +1,4 @@
-#include "doc/PropertyPage.h"
+#include "gui/doc/PropertyPage.h"
 
 CPropertyPage::CPropertyPage(const QString& strCaption, QWidget* pParent)
     : QWidget(pParent), m_strCaption(strCaption)

@@ -1,9 +1,9 @@
-#include "doc/ScaleConfigDlg.h"
+#include "gui/doc/ScaleConfigDlg.h"
 
-#include "app/GuiStrings.h"
-#include "doc/ScalePropDlg.h"
-#include "doc/ScaleTable.h"
-#include "doc/WevoDoc.h"
+#include "core/doc/ScaleTable.h"
+#include "core/doc/WevoDoc.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/doc/ScalePropDlg.h"
 
 #include <QTreeWidget>
 

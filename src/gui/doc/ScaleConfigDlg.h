@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/ListPage.h"
+#include "gui/doc/ListPage.h"
 
 class CWevoDoc;
 

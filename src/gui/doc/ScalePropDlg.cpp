@@ -1,6 +1,6 @@
-#include "doc/ScalePropDlg.h"
+#include "gui/doc/ScalePropDlg.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "doc/TypedPropDlg.h"
+#include "gui/doc/TypedPropDlg.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

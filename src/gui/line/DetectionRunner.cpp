@@ -1,6 +1,6 @@
-#include "line/DetectionRunner.h"
+#include "gui/line/DetectionRunner.h"
 
-#include "line/ScaleDetection.h"
+#include "core/line/ScaleDetection.h"
 
 CDetectionRunner::CDetectionRunner(std::unique_ptr<CScaleDetection> pDetection, CScaleTable* pTable,
                                    QObject* pParent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/ScaleTable.h"
+#include "core/doc/ScaleTable.h"
 
 #include <QObject>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "line/DirectCommandDlg.h"
+#include "gui/line/DirectCommandDlg.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "line/PortList.h"
+#include "gui/line/PortList.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "line/ProgressDlg.h"
+#include "gui/line/ProgressDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

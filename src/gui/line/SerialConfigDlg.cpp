@@ -1,13 +1,13 @@
-#include "line/SerialConfigDlg.h"
+#include "gui/line/SerialConfigDlg.h"
 
-#include "CoreStrings.h"
-#include "app/GuiStrings.h"
-#include "doc/ScaleTable.h"
-#include "line/DetectionRunner.h"
-#include "line/LineTiming.h"
-#include "line/PortList.h"
-#include "line/ProgressDlg.h"
-#include "line/ScaleDetection.h"
+#include "core/CoreStrings.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/LineTiming.h"
+#include "core/line/ScaleDetection.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/line/DetectionRunner.h"
+#include "gui/line/PortList.h"
+#include "gui/line/ProgressDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

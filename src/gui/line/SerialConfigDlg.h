@@ -1,7 +1,7 @@
 #pragma once
 
-#include "doc/DocDialogs.h"
-#include "doc/PropertyPage.h"
+#include "core/doc/DocDialogs.h"
+#include "gui/doc/PropertyPage.h"
 
 class CScaleTable;
 class QCheckBox;

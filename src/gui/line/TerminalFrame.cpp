@@ -1,7 +1,7 @@
-#include "line/TerminalFrame.h"
+#include "gui/line/TerminalFrame.h"
 
-#include "app/GuiStrings.h"
-#include "line/TerminalView.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/line/TerminalView.h"
 
 #include <QCloseEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DocFrame.h"
+#include "gui/app/DocFrame.h"
 
 #include <QMdiSubWindow>
 

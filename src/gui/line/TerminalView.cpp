@@ -1,8 +1,8 @@
-#include "line/TerminalView.h"
+#include "gui/line/TerminalView.h"
 
-#include "app/GuiStrings.h"
-#include "doc/WevoDoc.h"
-#include "line/TerminalText.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/TerminalText.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

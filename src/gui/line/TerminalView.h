@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/TrafficTerminal.h"
+#include "core/doc/TrafficTerminal.h"
 
 #include <QPlainTextEdit>
 

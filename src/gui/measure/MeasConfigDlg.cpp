@@ -1,7 +1,7 @@
-#include "measure/MeasConfigDlg.h"
+#include "gui/measure/MeasConfigDlg.h"
 
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
 
 CMeasConfigDlg::CMeasConfigDlg(CMeasurementMap* pMeasurements, const CMeasLeaderRegistry* pRegistry,
                                QWidget* pParent)

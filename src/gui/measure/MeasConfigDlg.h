@@ -1,9 +1,9 @@
 #pragma once
 
-#include "doc/CollectionPage.h"
-#include "measure/MeasPropDlg.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
+#include "gui/doc/CollectionPage.h"
+#include "gui/measure/MeasPropDlg.h"
 
 class CMeasLeaderRegistry;
 

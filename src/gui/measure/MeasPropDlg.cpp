@@ -1,8 +1,8 @@
-#include "measure/MeasPropDlg.h"
+#include "gui/measure/MeasPropDlg.h"
 
-#include "app/GuiStrings.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
+#include "gui/app/GuiStrings.h"
 
 CMeasPropDlg::CMeasPropDlg(CMeasurement* pMeasurement, const CMeasLeaderRegistry* pRegistry, QWidget* pParent)
     : CTypedPropDlg(GuiString(IDS_MEAS_PROPERTIES), GuiString(IDS_MEAS_TYPE),

@@ -1,7 +1,7 @@
-#include "output/DisplayOutputDlg.h"
+#include "gui/output/DisplayOutputDlg.h"
 
-#include "app/GuiStrings.h"
-#include "output/DisplayOutput.h"
+#include "core/output/DisplayOutput.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

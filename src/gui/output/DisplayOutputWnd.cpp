@@ -1,6 +1,6 @@
-#include "output/DisplayOutputWnd.h"
+#include "gui/output/DisplayOutputWnd.h"
 
-#include "app/GuiStrings.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QDialog>
 #include <QEvent>

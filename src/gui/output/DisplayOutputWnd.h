@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/DisplayOutputWindow.h"
+#include "core/output/DisplayOutputWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "output/FileOutputDlg.h"
+#include "gui/output/FileOutputDlg.h"
 
-#include "app/GuiStrings.h"
-#include "output/FileOutput.h"
+#include "core/output/FileOutput.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
-#include "output/OutputConfigDlg.h"
+#include "gui/output/OutputConfigDlg.h"
 
-#include "output/Output.h"
-#include "output/OutputFactory.h"
+#include "core/output/Output.h"
+#include "core/output/OutputFactory.h"
 
 COutputConfigDlg::COutputConfigDlg(COutputMap* pOutputs, QWidget* pParent)
     : CCollectionPage(GuiString(IDS_OUTPUTS_PAGE), pOutputs, IDS_OUTPUT_NAME_EXISTS, pParent)

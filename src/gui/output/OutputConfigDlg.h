@@ -1,9 +1,9 @@
 #pragma once
 
-#include "doc/CollectionPage.h"
-#include "output/Output.h"
-#include "output/OutputMap.h"
-#include "output/OutputPropDlg.h"
+#include "core/output/Output.h"
+#include "core/output/OutputMap.h"
+#include "gui/doc/CollectionPage.h"
+#include "gui/output/OutputPropDlg.h"
 
 // The "Outputs" page: the document's outputs with their kind and target.
 class COutputConfigDlg : public CCollectionPage<COutputMap, COutput, COutputPropDlg>

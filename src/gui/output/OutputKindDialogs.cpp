@@ -1,11 +1,11 @@
-#include "output/OutputKindDialogs.h"
+#include "gui/output/OutputKindDialogs.h"
 
-#include "output/DisplayOutputDlg.h"
-#include "output/DisplayOutputWnd.h"
-#include "output/FileOutputDlg.h"
-#include "output/OutputDialogs.h"
-#include "output/PrinterOutputDlg.h"
-#include "output/SerialOutputDlg.h"
+#include "core/output/OutputDialogs.h"
+#include "gui/output/DisplayOutputDlg.h"
+#include "gui/output/DisplayOutputWnd.h"
+#include "gui/output/FileOutputDlg.h"
+#include "gui/output/PrinterOutputDlg.h"
+#include "gui/output/SerialOutputDlg.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "output/DisplayOutputWindowFactory.h"
-#include "output/OutputDialog.h"
+#include "core/output/DisplayOutputWindowFactory.h"
+#include "core/output/OutputDialog.h"
 
 #include <QPointer>
 #include <QWidget>

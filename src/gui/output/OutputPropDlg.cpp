@@ -1,8 +1,8 @@
-#include "output/OutputPropDlg.h"
+#include "gui/output/OutputPropDlg.h"
 
-#include "app/GuiStrings.h"
-#include "output/Output.h"
-#include "output/OutputFactory.h"
+#include "core/output/Output.h"
+#include "core/output/OutputFactory.h"
+#include "gui/app/GuiStrings.h"
 
 COutputPropDlg::COutputPropDlg(COutput* pOutput, QWidget* pParent)
     : CTypedPropDlg(GuiString(IDS_OUTPUT_PROPERTIES), GuiString(IDS_OUTPUT_TYPE),

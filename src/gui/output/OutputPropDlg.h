@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doc/TypedPropDlg.h"
+#include "gui/doc/TypedPropDlg.h"
 
 class COutput;
 

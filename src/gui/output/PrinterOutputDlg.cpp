@@ -1,7 +1,7 @@
-#include "output/PrinterOutputDlg.h"
+#include "gui/output/PrinterOutputDlg.h"
 
-#include "app/GuiStrings.h"
-#include "output/PrinterOutput.h"
+#include "core/output/PrinterOutput.h"
+#include "gui/app/GuiStrings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

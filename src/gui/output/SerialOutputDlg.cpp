@@ -1,8 +1,8 @@
-#include "output/SerialOutputDlg.h"
+#include "gui/output/SerialOutputDlg.h"
 
-#include "app/GuiStrings.h"
-#include "line/PortList.h"
-#include "output/SerialOutput.h"
+#include "core/output/SerialOutput.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/line/PortList.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

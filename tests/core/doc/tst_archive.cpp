@@ -1,6 +1,6 @@
-#include "PrivateSettings.h"
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "tests/core/doc/PrivateSettings.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "DocFakes.h"
-#include "SimBus.h"
-#include "WeighingLogSetup.h"
-#include "output/FileOutput.h"
-#include "output/OutputMap.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputMap.h"
+#include "sim/SimBus.h"
+#include "tests/support/DocFakes.h"
+#include "tests/support/WeighingLogSetup.h"
 
 #include <QFile>
 #include <QTemporaryDir>

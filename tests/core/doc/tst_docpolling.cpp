@@ -1,13 +1,13 @@
-#include "DocFakes.h"
-#include "SimBus.h"
-#include "doc/ScaleTable.h"
-#include "line/IndicatorLine.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
-#include "output/OutputMap.h"
-#include "output/SerialOutput.h"
-#include "weight/WeightValue.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/IndicatorLine.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
+#include "core/output/OutputMap.h"
+#include "core/output/SerialOutput.h"
+#include "core/weight/WeightValue.h"
+#include "sim/SimBus.h"
+#include "tests/support/DocFakes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

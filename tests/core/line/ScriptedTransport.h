@@ -3,7 +3,7 @@
 // A transport that plays a script, for line tests that count polls: bytes that "arrive" at a
 // given poll, or a device that never falls quiet. Used from one thread. Header-only, tests alone.
 
-#include "line/LineTransport.h"
+#include "core/line/LineTransport.h"
 
 #include <QByteArray>
 #include <map>

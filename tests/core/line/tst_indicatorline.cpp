@@ -1,9 +1,9 @@
 // The line's settings, its stored form, and its reads and exchanges without a worker.
-#include "PtyPeer.h"
-#include "ScriptedTransport.h"
-#include "doc/Archive.h"
-#include "line/IndicatorLine.h"
-#include "line/RequestText.h"
+#include "core/doc/Archive.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/RequestText.h"
+#include "tests/core/line/PtyPeer.h"
+#include "tests/core/line/ScriptedTransport.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,7 +1,7 @@
 // A line request: its identity, and how the worker's decoding reaches the record.
-#include "doc/Scale.h"
-#include "line/LineCompletionEvent.h"
-#include "line/LineRequest.h"
+#include "core/doc/Scale.h"
+#include "core/line/LineCompletionEvent.h"
+#include "core/line/LineRequest.h"
 
 #include <QTest>
 

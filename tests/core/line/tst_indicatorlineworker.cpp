@@ -1,9 +1,9 @@
 // The request queue and the worker thread, against simulated indicators on a pty.
-#include "CompletionRecorder.h"
-#include "PtyPeer.h"
-#include "SimBus.h"
-#include "doc/Scale.h"
-#include "line/IndicatorLine.h"
+#include "core/doc/Scale.h"
+#include "core/line/IndicatorLine.h"
+#include "sim/SimBus.h"
+#include "tests/core/line/PtyPeer.h"
+#include "tests/support/CompletionRecorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

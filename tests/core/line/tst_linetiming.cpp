@@ -1,8 +1,8 @@
 // The line's two timings: replies that come in pieces read the same in both, fast timing ends
 // with the reply, and the machine's choice of timing.
-#include "PtyPeer.h"
-#include "line/IndicatorLine.h"
-#include "line/RequestText.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/RequestText.h"
+#include "tests/core/line/PtyPeer.h"
 
 #include <QElapsedTimer>
 #include <QSettings>

@@ -1,5 +1,5 @@
-#include "CoreStrings.h"
-#include "line/PortUrl.h"
+#include "core/CoreStrings.h"
+#include "core/line/PortUrl.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "WeightDescription.h"
-#include "line/ReplyDecoder.h"
+#include "core/line/ReplyDecoder.h"
+#include "tests/core/line/WeightDescription.h"
 
 #include <QTest>
 

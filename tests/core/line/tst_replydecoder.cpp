@@ -1,7 +1,7 @@
-#include "WeightDescription.h"
-#include "doc/Scale.h"
-#include "line/DisplayMessages.h"
-#include "line/ReplyDecoder.h"
+#include "core/doc/Scale.h"
+#include "core/line/DisplayMessages.h"
+#include "core/line/ReplyDecoder.h"
+#include "tests/core/line/WeightDescription.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "line/RequestText.h"
-#include "weight/WeightValue.h"
+#include "core/line/RequestText.h"
+#include "core/weight/WeightValue.h"
 
 #include <QTest>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "PtyPeer.h"
-#include "ScriptedTransport.h"
-#include "SimBus.h"
-#include "doc/ScaleTable.h"
-#include "line/IndicatorLine.h"
-#include "line/ScaleDetection.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/ScaleDetection.h"
+#include "sim/SimBus.h"
+#include "tests/core/line/PtyPeer.h"
+#include "tests/core/line/ScriptedTransport.h"
 
 #include <QTest>
 #include <mutex>

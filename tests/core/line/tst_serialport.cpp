@@ -1,8 +1,8 @@
-#include "PtyPeer.h"
-#include "SimBus.h"
-#include "TtySettings.h"
-#include "line/PortTrace.h"
-#include "line/SerialPort.h"
+#include "core/line/PortTrace.h"
+#include "core/line/SerialPort.h"
+#include "sim/SimBus.h"
+#include "tests/core/line/PtyPeer.h"
+#include "tests/support/TtySettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

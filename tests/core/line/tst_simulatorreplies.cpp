@@ -1,8 +1,8 @@
-#include "SimIndicator.h"
-#include "WeightDescription.h"
-#include "doc/Scale.h"
-#include "line/ReplyDecoder.h"
-#include "line/RequestText.h"
+#include "core/doc/Scale.h"
+#include "core/line/ReplyDecoder.h"
+#include "core/line/RequestText.h"
+#include "sim/SimIndicator.h"
+#include "tests/core/line/WeightDescription.h"
 
 #include <QTest>
 

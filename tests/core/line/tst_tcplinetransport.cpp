@@ -1,14 +1,14 @@
 // The line over raw TCP, against simulated indicators offered on the loopback address.
-#include "CompletionRecorder.h"
-#include "LoopbackPort.h"
-#include "SimBus.h"
-#include "SimTcpRelay.h"
-#include "StatusPoller.h"
-#include "doc/Scale.h"
-#include "line/IndicatorLine.h"
-#include "line/PortUrl.h"
-#include "line/Rfc2217LineTransport.h"
-#include "line/TcpLineTransport.h"
+#include "core/doc/Scale.h"
+#include "core/line/IndicatorLine.h"
+#include "core/line/PortUrl.h"
+#include "core/line/Rfc2217LineTransport.h"
+#include "core/line/TcpLineTransport.h"
+#include "sim/SimBus.h"
+#include "sim/SimTcpRelay.h"
+#include "tests/support/CompletionRecorder.h"
+#include "tests/support/LoopbackPort.h"
+#include "tests/support/StatusPoller.h"
 
 #include <QTest>
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-#include "line/TerminalText.h"
+#include "core/line/TerminalText.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "doc/Archive.h"
-#include "measure/MeasLeaderHost.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
+#include "core/doc/Archive.h"
+#include "core/measure/MeasLeaderHost.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "measure/MeasLeaderHost.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/measure/MeasLeaderHost.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
 
 #include <QBuffer>
 #include <QtTest>

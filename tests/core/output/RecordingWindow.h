@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/DisplayOutputWindow.h"
+#include "core/output/DisplayOutputWindow.h"
 
 // Applies every call to a text of its own, so a test sees what a real window would show.
 class CRecordingWindow : public CDisplayOutputWindow

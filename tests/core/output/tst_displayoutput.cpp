@@ -1,7 +1,7 @@
-#include "RecordingWindow.h"
-#include "doc/Archive.h"
-#include "output/DisplayOutput.h"
-#include "output/DisplayOutputWindow.h"
+#include "core/doc/Archive.h"
+#include "core/output/DisplayOutput.h"
+#include "core/output/DisplayOutputWindow.h"
+#include "tests/core/output/RecordingWindow.h"
 
 #include <QBuffer>
 #include <QTest>

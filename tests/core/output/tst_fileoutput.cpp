@@ -1,4 +1,4 @@
-#include "output/FileOutput.h"
+#include "core/output/FileOutput.h"
 
 #include <QDir>
 #include <QDirIterator>

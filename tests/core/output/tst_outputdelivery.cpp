@@ -1,8 +1,8 @@
-#include "WriteObstacles.h"
-#include "doc/WevoDoc.h"
-#include "output/FileOutput.h"
-#include "output/OutputDelivery.h"
-#include "output/OutputMap.h"
+#include "core/doc/WevoDoc.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputDelivery.h"
+#include "core/output/OutputMap.h"
+#include "tests/core/output/WriteObstacles.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
-#include "RecordingWindow.h"
-#include "doc/Archive.h"
-#include "output/DisplayOutput.h"
-#include "output/DisplayOutputWindowFactory.h"
-#include "output/FileOutput.h"
-#include "output/OutputDialogs.h"
-#include "output/OutputFactory.h"
-#include "output/OutputMap.h"
-#include "output/PrinterOutput.h"
-#include "output/SerialOutput.h"
+#include "core/doc/Archive.h"
+#include "core/output/DisplayOutput.h"
+#include "core/output/DisplayOutputWindowFactory.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputDialogs.h"
+#include "core/output/OutputFactory.h"
+#include "core/output/OutputMap.h"
+#include "core/output/PrinterOutput.h"
+#include "core/output/SerialOutput.h"
+#include "tests/core/output/RecordingWindow.h"
 
 #include <QBuffer>
 #include <QTest>

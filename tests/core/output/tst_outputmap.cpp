@@ -1,11 +1,11 @@
-#include "doc/Archive.h"
-#include "doc/ArchiveException.h"
-#include "output/DisplayOutput.h"
-#include "output/FileOutput.h"
-#include "output/OutputFactory.h"
-#include "output/OutputMap.h"
-#include "output/PrinterOutput.h"
-#include "output/SerialOutput.h"
+#include "core/doc/Archive.h"
+#include "core/doc/ArchiveException.h"
+#include "core/output/DisplayOutput.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputFactory.h"
+#include "core/output/OutputMap.h"
+#include "core/output/PrinterOutput.h"
+#include "core/output/SerialOutput.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "output/OutputDelivery.h"
-#include "output/PrinterOutput.h"
+#include "core/output/OutputDelivery.h"
+#include "core/output/PrinterOutput.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "line/SerialPort.h"
-#include "output/SerialOutput.h"
+#include "core/line/SerialPort.h"
+#include "core/output/SerialOutput.h"
 
 #include <QTest>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "weight/WeightValue.h"
+#include "core/weight/WeightValue.h"
 
 #include <QTest>
 #include <limits>

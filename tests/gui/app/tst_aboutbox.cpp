@@ -1,7 +1,7 @@
-#include "../GuiTestSupport.h"
-#include "Version.h"
-#include "app/AboutBox.h"
-#include "app/LinkLabel.h"
+#include "core/Version.h"
+#include "gui/pictures/AboutBox.h"
+#include "gui/pictures/LinkLabel.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "../GuiTestSupport.h"
-#include "SimBus.h"
-#include "WeighingLogSetup.h"
-#include "app/MainFrame.h"
-#include "app/TerminalTemplate.h"
-#include "doc/Scale.h"
-#include "line/TerminalFrame.h"
-#include "output/FileOutput.h"
-#include "output/OutputMap.h"
+#include "core/doc/Scale.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputMap.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/line/TerminalFrame.h"
+#include "sim/SimBus.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/WeighingLogSetup.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
-#include "../GuiTestSupport.h"
-#include "DemoSetup.h"
-#include "app/DesktopDemo.h"
-#include "app/MainFrame.h"
-#include "app/WevoApp.h"
+#include "demo/DemoSetup.h"
+#include "gui/app/DesktopDemo.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/WevoApp.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>

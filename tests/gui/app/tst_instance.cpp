@@ -1,8 +1,8 @@
-#include "../GuiTestSupport.h"
-#include "app/InstanceServer.h"
-#include "app/MainFrame.h"
-#include "app/TerminalTemplate.h"
-#include "app/WevoApp.h"
+#include "gui/app/InstanceServer.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/app/WevoApp.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,12 +1,12 @@
-#include "../GuiTestSupport.h"
-#include "app/GuiStrings.h"
-#include "app/LeaderHelpList.h"
-#include "app/LockIndicators.h"
-#include "app/MainFrame.h"
-#include "app/RecentFileList.h"
-#include "app/TerminalTemplate.h"
-#include "doc/DocDialogs.h"
-#include "line/TerminalFrame.h"
+#include "core/doc/DocDialogs.h"
+#include "gui/app/GuiStrings.h"
+#include "gui/app/LockIndicators.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/RecentFileList.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/help/LeaderHelpList.h"
+#include "gui/line/TerminalFrame.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/Dib.h"
-#include "app/PictureDlg.h"
+#include "gui/pictures/Dib.h"
+#include "gui/pictures/PictureDlg.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "../GuiTestSupport.h"
-#include "app/SplashWindow.h"
+#include "gui/pictures/SplashWindow.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>

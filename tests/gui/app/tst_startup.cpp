@@ -1,11 +1,11 @@
-#include "../GuiTestSupport.h"
-#include "app/DocFrame.h"
-#include "app/MainFrame.h"
-#include "app/TerminalTemplate.h"
-#include "app/WevoApp.h"
-#include "doc/Scale.h"
-#include "line/TerminalFrame.h"
-#include "line/TerminalView.h"
+#include "core/doc/Scale.h"
+#include "gui/app/DocFrame.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/app/WevoApp.h"
+#include "gui/line/TerminalFrame.h"
+#include "gui/line/TerminalView.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,16 +2,16 @@
 
 // A document with front panels in a window area of its own, as the desktop program makes them.
 
-#include "SimBus.h"
-#include "display/PanelLayout.h"
-#include "display/PanelTemplate.h"
-#include "display/ScaleDisplayForm.h"
-#include "display/ScaleDisplayFrame.h"
-#include "doc/Scale.h"
-#include "doc/ScaleViewFactory.h"
-#include "doc/WevoDoc.h"
-#include "line/IndicatorLine.h"
-#include "weight/WeightValue.h"
+#include "core/doc/Scale.h"
+#include "core/doc/ScaleViewFactory.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
+#include "core/weight/WeightValue.h"
+#include "gui/display/PanelLayout.h"
+#include "gui/display/PanelTemplate.h"
+#include "gui/display/ScaleDisplayForm.h"
+#include "gui/display/ScaleDisplayFrame.h"
+#include "sim/SimBus.h"
 
 #include <QImage>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
-#include "PanelFixture.h"
-#include "display/LimitsDlg.h"
-#include "display/PanelButton.h"
+#include "gui/display/LimitsDlg.h"
+#include "gui/display/PanelButton.h"
+#include "tests/gui/display/PanelFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "PanelFixture.h"
-#include "display/LimitsFields.h"
-#include "doc/Scale.h"
+#include "core/doc/Scale.h"
+#include "gui/display/LimitsFields.h"
+#include "tests/gui/display/PanelFixture.h"
 
 #include <QtTest>
 

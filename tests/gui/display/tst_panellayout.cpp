@@ -1,6 +1,6 @@
-#include "display/FloodFill.h"
-#include "display/PanelLayout.h"
-#include "display/PanelTemplate.h"
+#include "gui/display/FloodFill.h"
+#include "gui/display/PanelLayout.h"
+#include "gui/display/PanelTemplate.h"
 
 #include <QImage>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "PanelFixture.h"
-#include "display/PanelButton.h"
-#include "display/PanelDisplay.h"
-#include "doc/TrafficTerminal.h"
-#include "line/LineRequest.h"
+#include "core/doc/TrafficTerminal.h"
+#include "core/line/LineRequest.h"
+#include "gui/display/PanelButton.h"
+#include "gui/display/PanelDisplay.h"
+#include "tests/gui/display/PanelFixture.h"
 
 #include <QFontInfo>
 #include <QMdiSubWindow>

@@ -1,12 +1,12 @@
-#include "DocFakes.h"
-#include "ModalScript.h"
-#include "SimBus.h"
-#include "app/DesktopDialogs.h"
-#include "doc/ConfigPropSht.h"
-#include "doc/ScaleConfigDlg.h"
-#include "doc/ScaleTable.h"
-#include "line/IndicatorLine.h"
-#include "output/OutputMap.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/IndicatorLine.h"
+#include "core/output/OutputMap.h"
+#include "gui/app/DesktopDialogs.h"
+#include "gui/doc/ConfigPropSht.h"
+#include "gui/doc/ScaleConfigDlg.h"
+#include "sim/SimBus.h"
+#include "tests/gui/ModalScript.h"
+#include "tests/support/DocFakes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,10 +159,11 @@ private slots:
     QCOMPARE(f.doc.OnSettings(), int(DOC_SETTINGS_ACCEPTED));
     QVERIFY(script.IsDone());
     // The described question, with the path and who holds the port under it.
-    QCOMPARE(f.prompt.Texts(), QStringList{QStringLiteral("Error initalizing serial port! Retry?\n%1: held by "
-                                                          "another program (PID %2)")
-                                               .arg(busy.SlavePath())
-                                               .arg(QCoreApplication::applicationPid())});
+    QCOMPARE(f.prompt.Texts(),
+             QStringList{QStringLiteral("Error initalizing serial port! Retry?\n%1: held by "
+                                        "another program (PID %2)")
+                             .arg(busy.SlavePath())
+                             .arg(QCoreApplication::applicationPid())});
     QVERIFY(f.doc.GetLine().IsOnline());
     QCOMPARE(f.doc.GetLine().GetPortName(), free.SlavePath());
     QCOMPARE(f.pOutput->m_nOpens, 1);

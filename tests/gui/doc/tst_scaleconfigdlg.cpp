@@ -1,8 +1,8 @@
-#include "DocFakes.h"
-#include "ModalScript.h"
-#include "doc/ScaleConfigDlg.h"
-#include "doc/ScalePropDlg.h"
-#include "doc/ScaleTable.h"
+#include "core/doc/ScaleTable.h"
+#include "gui/doc/ScaleConfigDlg.h"
+#include "gui/doc/ScalePropDlg.h"
+#include "tests/gui/ModalScript.h"
+#include "tests/support/DocFakes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

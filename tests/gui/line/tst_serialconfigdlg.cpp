@@ -1,10 +1,10 @@
-#include "ModalScript.h"
-#include "SimBus.h"
-#include "doc/DocDialogs.h"
-#include "doc/ScaleTable.h"
-#include "line/LineTiming.h"
-#include "line/ProgressDlg.h"
-#include "line/SerialConfigDlg.h"
+#include "core/doc/DocDialogs.h"
+#include "core/doc/ScaleTable.h"
+#include "core/line/LineTiming.h"
+#include "gui/line/ProgressDlg.h"
+#include "gui/line/SerialConfigDlg.h"
+#include "sim/SimBus.h"
+#include "tests/gui/ModalScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "../../core/output/WriteObstacles.h"
-#include "../GuiTestSupport.h"
-#include "SimBus.h"
-#include "app/DesktopDialogs.h"
-#include "app/TerminalTemplate.h"
-#include "line/DirectCommandDlg.h"
-#include "line/TerminalFrame.h"
-#include "line/TerminalView.h"
-#include "output/FileOutput.h"
-#include "output/OutputMap.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputMap.h"
+#include "gui/app/DesktopDialogs.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/line/DirectCommandDlg.h"
+#include "gui/line/TerminalFrame.h"
+#include "gui/line/TerminalView.h"
+#include "sim/SimBus.h"
+#include "tests/core/output/WriteObstacles.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>

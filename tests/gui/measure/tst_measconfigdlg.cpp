@@ -1,10 +1,10 @@
-#include "DocFakes.h"
-#include "ModalScript.h"
-#include "measure/MeasConfigDlg.h"
-#include "measure/MeasLeaderRegistry.h"
-#include "measure/MeasPropDlg.h"
-#include "measure/Measurement.h"
-#include "measure/MeasurementMap.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
+#include "gui/measure/MeasConfigDlg.h"
+#include "gui/measure/MeasPropDlg.h"
+#include "tests/gui/ModalScript.h"
+#include "tests/support/DocFakes.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,9 +1,9 @@
-#include "ModalScript.h"
-#include "output/FileOutput.h"
-#include "output/OutputConfigDlg.h"
-#include "output/OutputMap.h"
-#include "output/OutputPropDlg.h"
-#include "output/SerialOutput.h"
+#include "core/output/FileOutput.h"
+#include "core/output/OutputMap.h"
+#include "core/output/SerialOutput.h"
+#include "gui/output/OutputConfigDlg.h"
+#include "gui/output/OutputPropDlg.h"
+#include "tests/gui/ModalScript.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // output that has its own measurement name, so a test sees through the real routing what arrived.
 // Variants are built from this file with compile definitions (see CMakeLists.txt).
 
-#include "doc/Archive.h"
-#include "measure/MeasLeaderContract.h"
-#include "weight/WeightValue.h"
+#include "core/doc/Archive.h"
+#include "core/measure/MeasLeaderContract.h"
+#include "core/weight/WeightValue.h"
 
 namespace {
 

@@ -1,8 +1,0 @@
-#include "HeadlessViewFactory.h"
-
-#include "HeadlessScaleView.h"
-
-CScaleView* CHeadlessViewFactory::CreateScaleView(CWevoDoc* pDoc)
-{
-  return new CHeadlessScaleView(pDoc, m_pObserver);
-}

@@ -1,0 +1,85 @@
+#include "cli/commands/RunCommand.h"
+
+#include "cli/CliStrings.h"
+#include "cli/Console.h"
+#include "cli/commands/TimingOption.h"
+#include "cli/headless/HeadlessSession.h"
+#include "cli/headless/SignalWatcher.h"
+#include "cli/run/JsonEventObserver.h"
+#include "cli/run/PlainRunObserver.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+QString CRunCommand::Summary() const
+{
+  return CliString(IDS_CLI_SUMMARY_RUN);
+}
+
+void CRunCommand::AddOptions(QCommandLineParser& parser)
+{
+  parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_RUN));
+  parser.addOption(DurationOption());
+  parser.addOption(TraceOption());
+  parser.addOption(CTimingOption::Option());
+  parser.addOption({QStringLiteral("events"), CliString(IDS_CLI_OPT_EVENTS)});
+  parser.addOption({QStringList{QStringLiteral("q"), QStringLiteral("quiet")}, CliString(IDS_CLI_OPT_QUIET)});
+}
+
+int CRunCommand::Execute(const QCommandLineParser& parser)
+{
+  QStringList files;
+  int nExit = CLI_EXIT_USAGE;
+  if (!TakePositionals(parser, 1, files, nExit))
+    return nExit;
+  qint64 nMs = -1;
+  if (!ReadDuration(parser, nMs, nExit))
+    return nExit;
+  LineTiming eTiming = LINE_TIMING_DESCRIBED;
+  QString strError;
+  if (!CTimingOption::Read(parser, eTiming, strError))
+    return UsageError(strError);
+
+  ApplyTrace(parser);
+  // Watching before the set-up opens, so that a stop request never kills a half-open line.
+  CSignalWatcher watcher;
+  if (!watcher.IsValid())
+    return Failure(CliString(IDS_CLI_SIGNALS));
+  // Without events the run is told in plain lines on stderr, for a service's journal or a log.
+  const bool bEvents = parser.isSet(QStringLiteral("events"));
+  CJsonEventObserver events;
+  CPlainRunObserver lines(true, CConsole::IsErrJournal() ? CPlainRunObserver::STAMP_NONE
+                                                         : CPlainRunObserver::STAMP_DATE_TIME);
+  const bool bQuiet = parser.isSet(QStringLiteral("quiet"));
+  CHeadlessSession session(bEvents ? static_cast<CRunObserver*>(&events) : bQuiet ? nullptr : &lines);
+  QElapsedTimer clock;
+  clock.start();
+  nExit = session.Open(files.first(), eTiming);
+  if (nExit != CLI_EXIT_OK)
+    return nExit;
+  if (session.GetIndicatorCount() == 0)
+    CConsole::ErrLine(CliString(IDS_CLI_LISTENING_ONLY).arg(files.first()));
+  nExit = RunUntilStopped(session, watcher, nMs);
+  if (!bEvents && !bQuiet)
+    CConsole::ErrLine(CliString(IDS_CLI_RUN_SUMMARY)
+                          .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 1)
+                          .arg(lines.GetRecordCount())
+                          .arg(lines.GetCommErrorCount()));
+  return nExit;
+}
+
+int CRunCommand::RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs)
+{
+  QEventLoop loop;
+  QObject::connect(&session, &CHeadlessSession::Closed, &loop, &QEventLoop::quit);
+  QObject::connect(&watcher, &CSignalWatcher::Stopped, &session, &CHeadlessSession::Close);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &session, &CHeadlessSession::Close);
+  if (nMs >= 0)
+    deadline.start(static_cast<int>(nMs));
+  if (session.IsOpen())
+    loop.exec();
+  return CLI_EXIT_OK;
+}

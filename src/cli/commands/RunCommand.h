@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/commands/CliCommand.h"
+
+class CHeadlessSession;
+class CSignalWatcher;
+
+// `wevo-cli run FILE [--for SECONDS] [--events]`: runs a set-up headless until SECONDS have
+// passed or SIGINT/SIGTERM arrives, then closes it cleanly.
+class CRunCommand : public CCliCommand
+{
+public:
+  QString Name() const override { return QStringLiteral("run"); }
+  QString Summary() const override;
+
+  // Runs the event loop until the open session has closed: after nMs (none when negative), or on
+  // the first signal of watcher (also one that came while the session was opening), it closes
+  // the session, which lets the exchange in flight finish. A CliExitCode.
+  static int RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs);
+
+protected:
+  void AddOptions(QCommandLineParser& parser) override;
+  int Execute(const QCommandLineParser& parser) override;
+};

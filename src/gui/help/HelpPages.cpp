@@ -1,0 +1,27 @@
+#include "gui/help/HelpPages.h"
+
+#include "gui/help/OpenInBrowser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString CHelpPages::HelpDir()
+{
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/wevo/help"));
+}
+
+QString CHelpPages::PagePath(const QString& strPage)
+{
+  return QDir(HelpDir()).filePath(strPage);
+}
+
+bool CHelpPages::Open(const QString& strPage)
+{
+  return OpenFile(PagePath(strPage));
+}
+
+bool CHelpPages::OpenFile(const QString& strPath)
+{
+  return OpenInBrowser(QUrl::fromLocalFile(QFileInfo(strPath).absoluteFilePath()));
+}
