@@ -1,12 +1,20 @@
 #include "core/output/OutputDelivery.h"
 
-#include "core/output/Output.h"
+#include "core/output/OutputTarget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <chrono>
 
-COutputDelivery::COutputDelivery(COutput* pOutput, QObject* pParent) : QObject(pParent), m_pOutput(pOutput) {}
+COutputDelivery::COutputDelivery(COutput* pOutput, QObject* pParent)
+    : QObject(pParent), m_pOwnTarget(std::make_unique<COutputTarget>(pOutput)), m_pTarget(m_pOwnTarget.get())
+{
+}
+
+COutputDelivery::COutputDelivery(CDeliveryTarget* pTarget, QObject* pParent)
+    : QObject(pParent), m_pTarget(pTarget)
+{
+}
 
 COutputDelivery::~COutputDelivery()
 {
@@ -85,10 +93,10 @@ void COutputDelivery::Run()
       return;
     const QByteArray block = m_spool.Front();
     lock.unlock();
-    // An output that failed is made ready again first: a serial port may have come back.
+    // A target that failed is made ready again first: a serial port may have come back.
     if (bLastFailed)
-      m_pOutput->Open();
-    const bool bWritten = m_pOutput->Write(block.constData(), static_cast<quint32>(block.size())) == 0;
+      m_pTarget->Open();
+    const bool bWritten = m_pTarget->Write(block.constData(), static_cast<quint32>(block.size())) == 0;
     lock.lock();
     bLastFailed = !bWritten;
     if (bWritten) {

@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+class CDeliveryTarget;
 class COutput;
 
 // What a delivery reports, each once per outage, with a number of records.
@@ -21,10 +23,10 @@ enum OutputReportKind : int {
 // The pause before a failed block is tried again.
 constexpr int OUTPUT_RETRY_MS = 1000;
 
-// Writes one output's blocks on a thread of its own, in order, so that an output that fails or
-// takes its time never holds up the user-interface thread. A block the output does not take stays
-// first in the spool and is tried again every OUTPUT_RETRY_MS until it goes; newer blocks wait
-// behind it.
+// Writes one target's blocks on a thread of its own, in order, so that an output (or a leader's
+// database or broker) that fails or takes its time never holds up the user-interface thread. A
+// block the target does not take stays first in the spool and is tried again every
+// OUTPUT_RETRY_MS until it goes; newer blocks wait behind it.
 class COutputDelivery : public QObject
 {
   Q_OBJECT
@@ -32,6 +34,8 @@ class COutputDelivery : public QObject
 public:
   // pOutput must stay open and untouched by others until Stop() returned.
   explicit COutputDelivery(COutput* pOutput, QObject* pParent = nullptr);
+  // The same for any target; pTarget must outlive Stop().
+  explicit COutputDelivery(CDeliveryTarget* pTarget, QObject* pParent = nullptr);
   // Stops first.
   ~COutputDelivery() override;
 
@@ -55,7 +59,9 @@ private:
   void Post(int nKind, qsizetype nRecords);
   void EndOutage();
 
-  COutput* m_pOutput;
+  // The adapter of an output given to the first constructor.
+  std::unique_ptr<CDeliveryTarget> m_pOwnTarget;
+  CDeliveryTarget* m_pTarget;
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   COutputSpool m_spool;
