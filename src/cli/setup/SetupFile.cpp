@@ -8,7 +8,6 @@
 #include "core/doc/WevoDoc.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -54,21 +53,9 @@ bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
 
 bool CSetupFile::Save(CWevoDoc& doc, const QString& strPath, QString& strError)
 {
-  // The document's own save says only whether it worked; a command line has to say why not.
-  QSaveFile file(strPath);
-  if (file.open(QIODevice::WriteOnly)) {
-    try {
-      CArchive ar(&file, ARCHIVE_STORE, strPath);
-      doc.Serialize(ar);
-      if (file.commit()) {
-        doc.SetModifiedFlag(false);
-        return true;
-      }
-    } catch (const CArchiveException&) {
-      file.cancelWriting();
-    }
-  }
-  strError = CliString(IDS_CLI_CANNOT_WRITE_WHY).arg(strPath, file.errorString());
+  if (doc.OnSaveDocument(strPath))
+    return true;
+  strError = CliString(IDS_CLI_CANNOT_WRITE_WHY).arg(strPath, doc.GetSaveError());
   return false;
 }
 

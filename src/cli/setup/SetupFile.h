@@ -12,8 +12,8 @@ public:
   // the message in strError. Messages the document shows through its prompt while loading (an
   // unknown measurement leader) come first; strError is then empty.
   static bool Load(CWevoDoc& doc, const QString& strPath, QString& strError);
-  // Writes doc to strPath through a temporary file that takes its place only when complete, so a
-  // failure leaves the old file as it was; false with "Cannot write PATH: why" in strError.
+  // Writes doc to strPath as the document saves itself: a failure leaves the old file as it was;
+  // false with "Cannot write PATH: why" in strError (a path that is no regular file is refused).
   static bool Save(CWevoDoc& doc, const QString& strPath, QString& strError);
   // "Cannot load PATH: why" for a CArchiveException cause, DOC_LOAD_ERROR_FILE or
   // DOC_LOAD_ERROR_NOT_REGULAR; a path that is not a regular file is never opened for reading.

@@ -10,6 +10,7 @@
 
 class CArchive;
 class CDocDialogs;
+class CDurableFile;
 class CIndicatorLine;
 class CLineRequest;
 class CMeasLeaderRegistry;
@@ -142,9 +143,15 @@ public:
   // the outputs. False when the file could not be loaded (GetLoadError says why); the document is
   // then closing and the caller discards it.
   bool OnOpenDocument(const QString& strPath);
-  // Writes the document to strPath through a temporary file that replaces it only when complete;
-  // false (and the old file intact) on failure. Clears the modified flag on success.
+  // Writes the document to strPath through a CDurableFile: the old file is replaced only by a
+  // complete, synced new one. False on failure, the old file intact and the system's reason in
+  // GetSaveError(). Clears the modified flag on success.
   bool OnSaveDocument(const QString& strPath);
+  // The same through file, which is opened, written and committed here; the document takes its
+  // path on success.
+  bool SaveDocument(CDurableFile& file);
+  // Why the last save failed ("No space left on device", "not a regular file"), or empty.
+  QString GetSaveError() const { return m_strSaveError; }
   // Stops the timer, finishes the line's work (FinishLineWork), takes the line off-line, drops
   // any completion posted after that, stops the output deliveries, destroys the views. The caller
   // destroys the document afterwards.
@@ -203,5 +210,6 @@ private:
   CTrafficTerminal* m_pTerminal = nullptr;
   bool m_bModified = false;
   int m_nLoadError = 0;
+  QString m_strSaveError;
   QString m_strPathName;
 };

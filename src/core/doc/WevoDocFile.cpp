@@ -1,6 +1,7 @@
 // The document file: storing and loading the whole set-up through CArchive.
 #include "core/doc/Archive.h"
 #include "core/doc/ArchiveException.h"
+#include "core/doc/DurableFile.h"
 #include "core/doc/PollingTimerSink.h"
 #include "core/doc/RegularFile.h"
 #include "core/doc/ScaleTable.h"
@@ -11,7 +12,6 @@
 #include "core/output/OutputMap.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 void CWevoDoc::StoreDisplayPositions()
 {
@@ -74,19 +74,32 @@ bool CWevoDoc::OnOpenDocument(const QString& strPath)
 
 bool CWevoDoc::OnSaveDocument(const QString& strPath)
 {
-  QSaveFile file(strPath);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  try {
-    CArchive ar(&file, ARCHIVE_STORE, strPath);
-    Serialize(ar);
-  } catch (const CArchiveException&) {
-    file.cancelWriting();
+  CDurableFile file(strPath);
+  return SaveDocument(file);
+}
+
+bool CWevoDoc::SaveDocument(CDurableFile& file)
+{
+  m_strSaveError.clear();
+  if (!file.Open()) {
+    m_strSaveError = file.Reason();
     return false;
   }
-  if (!file.commit())
+  try {
+    CArchive ar(&file, ARCHIVE_STORE, file.GetPath());
+    Serialize(ar);
+  } catch (const CArchiveException& e) {
+    // The archive knows only that a write was refused; the file knows why, unless a measurement
+    // could not write its own data.
+    m_strSaveError = file.Reason().isEmpty() ? QString::fromLatin1(e.what()) : file.Reason();
+    file.Cancel();
     return false;
-  m_strPathName = strPath;
+  }
+  if (!file.Commit()) {
+    m_strSaveError = file.Reason();
+    return false;
+  }
+  m_strPathName = file.GetPath();
   SetModifiedFlag(false);
   return true;
 }

@@ -141,13 +141,21 @@ QString CTerminalTemplate::DescribeLoadError(const CWevoDoc& doc, const QString&
   return GuiString(IDS_INVALID_FORMAT) + QStringLiteral("\n\n") + strNative;
 }
 
+void CTerminalTemplate::ReportSaveError(const CWevoDoc& doc, const QString& strPath) const
+{
+  if (m_pPrompt)
+    m_pPrompt->MessageBox(
+        GuiString(IDS_FAILED_TO_SAVE_DOC) +
+            QStringLiteral("\n\n%1: %2").arg(QFileInfo(strPath).absoluteFilePath(), doc.GetSaveError()),
+        PROMPT_ICON_WARNING, PROMPT_BUTTONS_OK);
+}
+
 bool CTerminalTemplate::SaveDocument(CWevoDoc* pDoc)
 {
   if (pDoc->GetPathName().isEmpty())
     return SaveDocumentAs(pDoc);
   if (!pDoc->OnSaveDocument(pDoc->GetPathName())) {
-    if (m_pPrompt)
-      m_pPrompt->MessageBox(GuiString(IDS_FAILED_TO_SAVE_DOC), PROMPT_ICON_WARNING, PROMPT_BUTTONS_OK);
+    ReportSaveError(*pDoc, pDoc->GetPathName());
     return false;
   }
   emit FileUsed(pDoc->GetPathName());
@@ -165,8 +173,7 @@ bool CTerminalTemplate::SaveDocumentAs(CWevoDoc* pDoc)
   if (QFileInfo(strPath).suffix().isEmpty())
     strPath += QStringLiteral(".rv3");
   if (!pDoc->OnSaveDocument(strPath)) {
-    if (m_pPrompt)
-      m_pPrompt->MessageBox(GuiString(IDS_FAILED_TO_SAVE_DOC), PROMPT_ICON_WARNING, PROMPT_BUTTONS_OK);
+    ReportSaveError(*pDoc, strPath);
     return false;
   }
   SetTitle(pEntry, QFileInfo(strPath).fileName());

@@ -68,6 +68,8 @@ private:
   void DestroyEntry(CEntry* pEntry);
   void SetTitle(CEntry* pEntry, const QString& strTitle);
   QString DescribeLoadError(const CWevoDoc& doc, const QString& strPath) const;
+  // The framework's save-failed box, naming the file and the system's reason.
+  void ReportSaveError(const CWevoDoc& doc, const QString& strPath) const;
 
   QMdiArea* m_pArea;
   CPrompt* m_pPrompt;
