@@ -115,16 +115,6 @@ bool CSimBus::AddIndicator(int nAddress)
   return true;
 }
 
-bool CSimBus::RemoveIndicator(int nAddress)
-{
-  std::lock_guard lock(m_pImpl->m_mutex);
-  if (!ValidAddress(nAddress) || !m_pImpl->m_apIndicators[nAddress])
-    return false;
-  m_pImpl->m_apScenarios[nAddress].reset();
-  m_pImpl->m_apIndicators[nAddress].reset();
-  return true;
-}
-
 std::vector<int> CSimBus::Addresses() const
 {
   std::lock_guard lock(m_pImpl->m_mutex);

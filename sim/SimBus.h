@@ -60,7 +60,6 @@ public:
   // Calls naming an address that has no indicator return false (or nullopt, or empty) and do
   // nothing.
   bool AddIndicator(int nAddress);
-  bool RemoveIndicator(int nAddress);
   std::vector<int> Addresses() const;
 
   // Weight model.

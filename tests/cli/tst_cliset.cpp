@@ -162,6 +162,20 @@ void tst_CliSet::refusals_data()
                              << "These options cannot go together: --file, --printer";
   QTest::newRow("serial option on a file") << QStringList{"output", "X", "--file", "a", "--baud", "9600"} << 2
                                            << "--baud goes only with --serial.";
+  QTest::newRow("output data bits") << QStringList{"output", "Remote", "--serial", "COM2", "--data-bits", "9"}
+                                    << 1 << "Invalid value for --data-bits: 9 (one of 7 or 8)";
+  QTest::newRow("output stop bits") << QStringList{"output", "Remote", "--serial", "COM2", "--stop-bits", "3"}
+                                    << 1 << "Invalid value for --stop-bits: 3 (one of 1, 1.5 or 2)";
+  QTest::newRow("output parity") << QStringList{"output", "Remote", "--serial", "COM2", "--parity", "mark"}
+                                 << 1 << "Invalid parity: mark";
+  QTest::newRow("empty log file") << QStringList{"output", "Log", "--file", ""} << 1
+                                  << "Invalid value for --file: ''";
+  QTest::newRow("display option on a serial output")
+      << QStringList{"output", "X", "--serial", "COM2", "--no-auto-clear"} << 2
+      << "--no-auto-clear goes only with --display.";
+  QTest::newRow("auto clear both ways")
+      << QStringList{"output", "X", "--display", "T", "--auto-clear", "--no-auto-clear"} << 2
+      << "These options cannot go together: --auto-clear, --no-auto-clear";
   QTest::newRow("missing output removed")
       << QStringList{"output", "Screen", "--remove"} << 1 << "No output is named Screen.";
   QTest::newRow("unknown leader") << QStringList{"measurement", "M", "--leader", "Scale log"} << 1

@@ -177,6 +177,19 @@ void tst_CliSetupJson::roundTrip_data()
            return setup.Write(strPath);
          });
   QTest::newRow("every kind, odd codes, opaque leader") << CSetupMaker(WriteEverything);
+  QTest::newRow("display flag neither 0 nor 1, stop bits without a name")
+      << CSetupMaker([](const QString& strPath) {
+           CWevoDoc doc({});
+           auto* pDisplay = new CDisplayOutput;
+           pDisplay->m_strName = QStringLiteral("Screen");
+           pDisplay->m_bAutoClear = -7;
+           doc.GetOutputs().Add(pDisplay);
+           auto* pSerial = new CSerialOutput;
+           pSerial->m_strName = QStringLiteral("Remote");
+           pSerial->m_nStopBits = 200;
+           doc.GetOutputs().Add(pSerial);
+           return doc.OnSaveDocument(strPath);
+         });
 }
 
 void tst_CliSetupJson::roundTrip()
@@ -269,6 +282,21 @@ void tst_CliSetupJson::badJson_data()
   QTest::newRow("member of another kind")
       << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"file\",\n \"port\": \"COM2\"}]}")
       << "standard input:2: outputs[0].port: unknown field (known here: name, type, file)";
+  QTest::newRow("serial data bits")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"serial\", \"dataBits\": 300}]}")
+      << "outputs[0].dataBits: expected a whole number from 0 to 255";
+  QTest::newRow("serial stop bits") << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"serial\", "
+                                                  "\"stopBits\": \"3\"}]}")
+                                    << "outputs[0].stopBits: expected 1, 1.5 or 2";
+  QTest::newRow("display auto clear as text")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"display\", \"autoClear\": \"yes\"}]}")
+      << "outputs[0].autoClear: expected a whole number from -2147483648 to 2147483647";
+  QTest::newRow("display position")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"display\", \"position\": [1, \"2\"]}]}")
+      << "outputs[0].position[1]: expected a whole number";
+  QTest::newRow("printer name as number")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"printer\", \"printer\": 5}]}")
+      << "outputs[0].printer: expected a text in quotes";
   QTest::newRow("output name twice")
       << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"file\"},\n{\"name\": \"A\", \"type\": "
                     "\"printer\"}]}")

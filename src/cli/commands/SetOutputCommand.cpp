@@ -1,41 +1,106 @@
 #include "cli/commands/SetOutputCommand.h"
 
 #include "cli/CliStrings.h"
+#include "cli/setup/OutputFields.h"
 #include "cli/setup/SetupNames.h"
 #include "core/doc/WevoDoc.h"
-#include "core/output/DisplayOutput.h"
-#include "core/output/FileOutput.h"
+#include "core/output/Output.h"
 #include "core/output/OutputFactory.h"
 #include "core/output/OutputMap.h"
-#include "core/output/PrinterOutput.h"
-#include "core/output/SerialOutput.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
-const QString OPT_FILE = QStringLiteral("file");
-const QString OPT_PRINTER = QStringLiteral("printer");
-const QString OPT_SERIAL = QStringLiteral("serial");
-const QString OPT_DISPLAY = QStringLiteral("display");
 const QString OPT_REMOVE = QStringLiteral("remove");
-const QString OPT_BAUD = QStringLiteral("baud");
-const QString OPT_PARITY = QStringLiteral("parity");
-const QString OPT_DATA_BITS = QStringLiteral("data-bits");
-const QString OPT_STOP_BITS = QStringLiteral("stop-bits");
-const QString OPT_AUTO_CLEAR = QStringLiteral("auto-clear");
-const QString OPT_NO_AUTO_CLEAR = QStringLiteral("no-auto-clear");
+
+// The kinds in the order their options are listed.
+const QList<int>& Kinds()
+{
+  static const QList<int> kinds = {OUTPUT_TYPE_FILE, OUTPUT_TYPE_PRINTER, OUTPUT_TYPE_SERIAL,
+                                   OUTPUT_TYPE_DISPLAY};
+  return kinds;
+}
+
+// The option that picks a kind: the one of its first field.
+QString KindOption(int nType)
+{
+  return COutputFields::Of(nType).first().strOption;
+}
+
+QString NoOption(const COutputField& field)
+{
+  return QStringLiteral("no-") + field.strOption;
+}
+
+// The options that set a field: none, its own, or a switch's two.
+QStringList FieldOptions(const COutputField& field)
+{
+  if (field.strOption.isEmpty())
+    return {};
+  if (field.nKind == OUTPUT_FIELD_SWITCH)
+    return {field.strOption, NoOption(field)};
+  return {field.strOption};
+}
 
 // The kind each kind option makes.
-OutputType KindOf(const QCommandLineParser& parser)
+int KindOf(const QCommandLineParser& parser)
 {
-  if (parser.isSet(OPT_FILE))
-    return OUTPUT_TYPE_FILE;
-  if (parser.isSet(OPT_PRINTER))
-    return OUTPUT_TYPE_PRINTER;
-  if (parser.isSet(OPT_SERIAL))
-    return OUTPUT_TYPE_SERIAL;
+  for (int nType : Kinds()) {
+    if (parser.isSet(KindOption(nType)))
+      return nType;
+  }
   return OUTPUT_TYPE_DISPLAY;
+}
+
+// The value an option gives a field, as the field's accessor takes it; false with the refusal in
+// strError.
+bool OptionValue(const QCommandLineParser& parser, const COutputField& field, QJsonValue& value,
+                 QString& strError)
+{
+  if (field.nKind == OUTPUT_FIELD_SWITCH) {
+    value = parser.isSet(field.strOption) ? 1 : 0;
+    return true;
+  }
+  const QString strText = parser.value(field.strOption);
+  switch (field.nKind) {
+  case OUTPUT_FIELD_PATH:
+    if (strText.isEmpty()) {
+      strError = CliString(IDS_CLI_BAD_VALUE).arg(field.strOption, QString());
+      return false;
+    }
+    value = strText;
+    return true;
+  case OUTPUT_FIELD_NUMBER: {
+    bool bOk = false;
+    const quint32 nValue = strText.toUInt(&bOk, 10);
+    if (!bOk || !field.choices.contains(nValue)) {
+      strError =
+          CliString(IDS_CLI_BAD_CHOICE).arg(field.strOption, strText, CSetupNames::Join(field.choices));
+      return false;
+    }
+    value = static_cast<qint64>(nValue);
+    return true;
+  }
+  case OUTPUT_FIELD_CODE: {
+    const int nCode = CSetupNames::Code(field.nVocabulary, strText);
+    if (nCode < 0) {
+      // The parity is refused in the words the line's option uses.
+      strError =
+          field.nVocabulary == SETUP_PARITY
+              ? CliString(IDS_CLI_BAD_PARITY).arg(strText)
+              : CliString(IDS_CLI_BAD_CHOICE)
+                    .arg(field.strOption, strText, CSetupNames::Join(CSetupNames::Names(field.nVocabulary)));
+      return false;
+    }
+    value = nCode;
+    return true;
+  }
+  default:
+    value = strText;
+    return true;
+  }
 }
 
 } // namespace
@@ -52,24 +117,35 @@ QString CSetOutputCommand::KeyHelp() const
 
 void CSetOutputCommand::AddObjectOptions(QCommandLineParser& parser)
 {
-  parser.addOption({OPT_FILE, CliString(IDS_CLI_OPT_OUTPUT_FILE), QStringLiteral("PATH")});
-  parser.addOption({OPT_PRINTER, CliString(IDS_CLI_OPT_OUTPUT_PRINTER), QStringLiteral("NAME")});
-  parser.addOption({OPT_SERIAL, CliString(IDS_CLI_OPT_OUTPUT_SERIAL), QStringLiteral("PORT")});
-  parser.addOption({OPT_BAUD, CliString(IDS_CLI_OPT_OUTPUT_BAUD), QStringLiteral("N")});
-  parser.addOption({OPT_PARITY, CliString(IDS_CLI_OPT_OUTPUT_PARITY), QStringLiteral("P")});
-  parser.addOption({OPT_DATA_BITS, CliString(IDS_CLI_OPT_OUTPUT_DATA_BITS), QStringLiteral("N")});
-  parser.addOption({OPT_STOP_BITS, CliString(IDS_CLI_OPT_OUTPUT_STOP_BITS), QStringLiteral("N")});
-  parser.addOption({OPT_DISPLAY, CliString(IDS_CLI_OPT_OUTPUT_DISPLAY), QStringLiteral("TITLE")});
-  parser.addOption({OPT_AUTO_CLEAR, CliString(IDS_CLI_OPT_AUTO_CLEAR)});
-  parser.addOption({OPT_NO_AUTO_CLEAR, CliString(IDS_CLI_OPT_NO_AUTO_CLEAR)});
+  for (int nType : Kinds()) {
+    for (const COutputField& field : COutputFields::Of(nType)) {
+      if (field.strOption.isEmpty())
+        continue;
+      if (field.nKind == OUTPUT_FIELD_SWITCH) {
+        parser.addOption({field.strOption, CliString(field.nHelp)});
+        parser.addOption({NoOption(field), CliString(field.nNoHelp)});
+      } else {
+        parser.addOption({field.strOption, CliString(field.nHelp), field.strValueName});
+      }
+    }
+  }
   parser.addOption({OPT_REMOVE, CliString(IDS_CLI_OPT_REMOVE_OUTPUT)});
 }
 
 bool CSetOutputCommand::CheckOptions(const QCommandLineParser& parser, int& nExit) const
 {
-  const QStringList kinds = {OPT_FILE, OPT_PRINTER, OPT_SERIAL, OPT_DISPLAY, OPT_REMOVE};
-  if (!OneAtMost(parser, kinds, nExit) || !OneAtMost(parser, {OPT_AUTO_CLEAR, OPT_NO_AUTO_CLEAR}, nExit))
+  QStringList kinds;
+  for (int nType : Kinds())
+    kinds << KindOption(nType);
+  kinds << OPT_REMOVE;
+  if (!OneAtMost(parser, kinds, nExit))
     return false;
+  for (int nType : Kinds()) {
+    for (const COutputField& field : COutputFields::Of(nType)) {
+      if (field.nKind == OUTPUT_FIELD_SWITCH && !OneAtMost(parser, FieldOptions(field), nExit))
+        return false;
+    }
+  }
   bool bKind = false;
   for (const QString& strKind : kinds)
     bKind = bKind || parser.isSet(strKind);
@@ -78,16 +154,15 @@ bool CSetOutputCommand::CheckOptions(const QCommandLineParser& parser, int& nExi
     return false;
   }
   // Options of one kind make no sense with another.
-  for (const QString& strOption : {OPT_BAUD, OPT_PARITY, OPT_DATA_BITS, OPT_STOP_BITS}) {
-    if (parser.isSet(strOption) && !parser.isSet(OPT_SERIAL)) {
-      nExit = UsageError(CliString(IDS_CLI_OPTION_NEEDS).arg(strOption, OPT_SERIAL));
-      return false;
-    }
-  }
-  for (const QString& strOption : {OPT_AUTO_CLEAR, OPT_NO_AUTO_CLEAR}) {
-    if (parser.isSet(strOption) && !parser.isSet(OPT_DISPLAY)) {
-      nExit = UsageError(CliString(IDS_CLI_OPTION_NEEDS).arg(strOption, OPT_DISPLAY));
-      return false;
+  for (int nType : Kinds()) {
+    const QList<COutputField>& fields = COutputFields::Of(nType);
+    for (qsizetype nField = 1; nField < fields.size(); ++nField) {
+      for (const QString& strOption : FieldOptions(fields.at(nField))) {
+        if (parser.isSet(strOption) && !parser.isSet(KindOption(nType))) {
+          nExit = UsageError(CliString(IDS_CLI_OPTION_NEEDS).arg(strOption, KindOption(nType)));
+          return false;
+        }
+      }
     }
   }
   return true;
@@ -107,7 +182,23 @@ int CSetOutputCommand::Change(CWevoDoc& doc, const QCommandLineParser& parser, c
   if (strKey.isEmpty())
     return Refuse(CliString(IDS_CLI_NAME_NEEDED));
 
-  const OutputType nKind = KindOf(parser);
+  // Every value is checked before the output changes; what is not given stays as it was.
+  const int nKind = KindOf(parser);
+  QList<std::pair<const COutputField*, QJsonValue>> values;
+  for (const COutputField& field : COutputFields::Of(nKind)) {
+    const QStringList options = FieldOptions(field);
+    bool bSet = false;
+    for (const QString& strOption : options)
+      bSet = bSet || parser.isSet(strOption);
+    if (!bSet)
+      continue;
+    QJsonValue value;
+    QString strError;
+    if (!OptionValue(parser, field, value, strError))
+      return Refuse(strError);
+    values.append({&field, value});
+  }
+
   std::unique_ptr<COutput> pNew;
   COutput* pOutput = pExisting;
   if (!pOutput || pOutput->GetType() != nKind) {
@@ -115,28 +206,8 @@ int CSetOutputCommand::Change(CWevoDoc& doc, const QCommandLineParser& parser, c
     pNew->m_strName = strKey;
     pOutput = pNew.get();
   }
-  QString strError;
-  switch (nKind) {
-  case OUTPUT_TYPE_FILE:
-    if (parser.value(OPT_FILE).isEmpty())
-      return Refuse(CliString(IDS_CLI_BAD_VALUE).arg(OPT_FILE, QString()));
-    static_cast<CFileOutput*>(pOutput)->m_strFileName = parser.value(OPT_FILE);
-    break;
-  case OUTPUT_TYPE_PRINTER:
-    static_cast<CPrinterOutput*>(pOutput)->m_strPrinterName = parser.value(OPT_PRINTER);
-    break;
-  case OUTPUT_TYPE_SERIAL:
-    if (!ApplySerial(parser, *pOutput, strError))
-      return Refuse(strError);
-    break;
-  case OUTPUT_TYPE_DISPLAY: {
-    auto* pDisplay = static_cast<CDisplayOutput*>(pOutput);
-    pDisplay->SetTitle(parser.value(OPT_DISPLAY));
-    if (parser.isSet(OPT_AUTO_CLEAR) || parser.isSet(OPT_NO_AUTO_CLEAR))
-      pDisplay->m_bAutoClear = parser.isSet(OPT_AUTO_CLEAR) ? 1 : 0;
-    break;
-  }
-  }
+  for (const auto& [pField, value] : values)
+    pField->pSet(*pOutput, value);
   // An output of another kind takes the old one's place under its name.
   if (pNew) {
     if (pExisting && outputs.Remove(strKey) == 0)
@@ -146,59 +217,4 @@ int CSetOutputCommand::Change(CWevoDoc& doc, const QCommandLineParser& parser, c
   }
   outputs.SetModified(true);
   return CLI_EXIT_OK;
-}
-
-bool CSetOutputCommand::ApplySerial(const QCommandLineParser& parser, COutput& output, QString& strError)
-{
-  auto& serial = static_cast<CSerialOutput&>(output);
-  const QString strPort = parser.value(OPT_SERIAL);
-  if (strPort.isEmpty()) {
-    strError = CliString(IDS_CLI_BAD_VALUE).arg(OPT_SERIAL, QString());
-    return false;
-  }
-  quint32 nBaud = serial.m_nBaudRate;
-  if (parser.isSet(OPT_BAUD)) {
-    bool bOk = false;
-    nBaud = parser.value(OPT_BAUD).toUInt(&bOk, 10);
-    if (!bOk || !CSetupNames::OutputSpeeds().contains(nBaud)) {
-      strError = CliString(IDS_CLI_BAD_CHOICE)
-                     .arg(OPT_BAUD, parser.value(OPT_BAUD), CSetupNames::Join(CSetupNames::OutputSpeeds()));
-      return false;
-    }
-  }
-  int nParity = serial.m_nParity;
-  if (parser.isSet(OPT_PARITY)) {
-    nParity = CSetupNames::Code(SETUP_PARITY, parser.value(OPT_PARITY));
-    if (nParity < 0) {
-      strError = CliString(IDS_CLI_BAD_PARITY).arg(parser.value(OPT_PARITY));
-      return false;
-    }
-  }
-  int nDataBits = serial.m_nDataBits;
-  if (parser.isSet(OPT_DATA_BITS)) {
-    nDataBits = parser.value(OPT_DATA_BITS) == QLatin1String("7")   ? 7
-                : parser.value(OPT_DATA_BITS) == QLatin1String("8") ? 8
-                                                                    : -1;
-    if (nDataBits < 0) {
-      strError = CliString(IDS_CLI_BAD_CHOICE)
-                     .arg(OPT_DATA_BITS, parser.value(OPT_DATA_BITS), CSetupNames::Join({7, 8}));
-      return false;
-    }
-  }
-  int nStopBits = serial.m_nStopBits;
-  if (parser.isSet(OPT_STOP_BITS)) {
-    nStopBits = CSetupNames::Code(SETUP_STOP_BITS, parser.value(OPT_STOP_BITS));
-    if (nStopBits < 0) {
-      strError = CliString(IDS_CLI_BAD_CHOICE)
-                     .arg(OPT_STOP_BITS, parser.value(OPT_STOP_BITS),
-                          CSetupNames::Join(CSetupNames::Names(SETUP_STOP_BITS)));
-      return false;
-    }
-  }
-  serial.m_strPort = strPort;
-  serial.m_nBaudRate = nBaud;
-  serial.m_nParity = static_cast<quint8>(nParity);
-  serial.m_nDataBits = static_cast<quint8>(nDataBits);
-  serial.m_nStopBits = static_cast<quint8>(nStopBits);
-  return true;
 }

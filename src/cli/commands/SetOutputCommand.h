@@ -2,8 +2,6 @@
 
 #include "cli/commands/SetObjectCommand.h"
 
-class COutput;
-
 // `wevo-cli set FILE output NAME (--file PATH | --printer NAME | --serial PORT [serial options] |
 // --display TITLE [--auto-clear|--no-auto-clear])` or `... output NAME --remove`: adds the output,
 // or changes it. An output given another kind is made anew under its name, as the Outputs page
@@ -20,8 +18,4 @@ protected:
   void AddObjectOptions(QCommandLineParser& parser) override;
   bool CheckOptions(const QCommandLineParser& parser, int& nExit) const override;
   int Change(CWevoDoc& doc, const QCommandLineParser& parser, const QString& strKey) override;
-
-private:
-  // Gives the serial output the options set; false with the refusal in strError, output unchanged.
-  static bool ApplySerial(const QCommandLineParser& parser, COutput& output, QString& strError);
 };

@@ -2,6 +2,7 @@
 
 #include "cli/CliStrings.h"
 #include "cli/setup/LeaderLookup.h"
+#include "cli/setup/OutputFields.h"
 #include "cli/setup/SetupJsonWriter.h"
 #include "core/CoreStrings.h"
 #include "core/doc/Archive.h"
@@ -14,12 +15,9 @@
 #include "core/measure/MeasSettings.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/MeasurementMap.h"
-#include "core/output/DisplayOutput.h"
-#include "core/output/FileOutput.h"
+#include "core/output/Output.h"
 #include "core/output/OutputFactory.h"
 #include "core/output/OutputMap.h"
-#include "core/output/PrinterOutput.h"
-#include "core/output/SerialOutput.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -354,67 +352,69 @@ bool CSetupJsonReader::ReadOutputs(const QJsonValue& value, CWevoDoc& doc)
 
     std::unique_ptr<COutput> pOutput = CreateOutput(nType);
     pOutput->m_strName = strName;
+    const QList<COutputField>& fields = COutputFields::Of(nType);
     QStringList keys = {QStringLiteral("name"), QStringLiteral("type")};
-    bool bRead = true;
-    switch (nType) {
-    case OUTPUT_TYPE_FILE:
-      keys << QStringLiteral("file");
-      bRead = OnlyKeys(object, strItem, keys) && Text(object, strItem, QStringLiteral("file"),
-                                                      static_cast<CFileOutput&>(*pOutput).m_strFileName);
-      break;
-    case OUTPUT_TYPE_SERIAL: {
-      auto& serial = static_cast<CSerialOutput&>(*pOutput);
-      keys << QStringLiteral("port") << QStringLiteral("baud") << QStringLiteral("parity")
-           << QStringLiteral("dataBits") << QStringLiteral("stopBits");
-      qint64 nBaud = serial.m_nBaudRate;
-      qint64 nDataBits = serial.m_nDataBits;
-      int nParity = serial.m_nParity;
-      int nStopBits = serial.m_nStopBits;
-      bRead = OnlyKeys(object, strItem, keys) &&
-              Text(object, strItem, QStringLiteral("port"), serial.m_strPort) &&
-              Number(object, strItem, QStringLiteral("baud"), 0, JSON_MAX_U32, nBaud) &&
-              Code(object, strItem, QStringLiteral("parity"), SETUP_PARITY, 255, nParity) &&
-              Number(object, strItem, QStringLiteral("dataBits"), 0, 255, nDataBits) &&
-              Code(object, strItem, QStringLiteral("stopBits"), SETUP_STOP_BITS, 255, nStopBits);
-      serial.m_nBaudRate = static_cast<quint32>(nBaud);
-      serial.m_nDataBits = static_cast<quint8>(nDataBits);
-      serial.m_nParity = static_cast<quint8>(nParity);
-      serial.m_nStopBits = static_cast<quint8>(nStopBits);
-      break;
-    }
-    case OUTPUT_TYPE_PRINTER:
-      keys << QStringLiteral("printer");
-      bRead =
-          OnlyKeys(object, strItem, keys) && Text(object, strItem, QStringLiteral("printer"),
-                                                  static_cast<CPrinterOutput&>(*pOutput).m_strPrinterName);
-      break;
-    case OUTPUT_TYPE_DISPLAY: {
-      auto& display = static_cast<CDisplayOutput&>(*pOutput);
-      keys << QStringLiteral("title") << QStringLiteral("autoClear") << QStringLiteral("position");
-      bRead = OnlyKeys(object, strItem, keys) &&
-              Text(object, strItem, QStringLiteral("title"), display.m_strTitle) &&
-              Point(object, strItem, QStringLiteral("position"), display.m_nX, display.m_nY);
-      // The flag is a 32-bit word in the file, so a number keeps a value other than 0 and 1.
-      const QJsonValue autoClear = object.value(QStringLiteral("autoClear"));
-      qint64 nAutoClear = 0;
-      if (bRead && autoClear.isBool())
-        display.m_bAutoClear = autoClear.toBool() ? 1 : 0;
-      else if (bRead && !autoClear.isUndefined()) {
-        bRead = NumberValue(autoClear, Member(strItem, QStringLiteral("autoClear")), JSON_MIN_I32,
-                            JSON_MAX_I32, nAutoClear);
-        display.m_bAutoClear = static_cast<qint32>(nAutoClear);
-      }
-      break;
-    }
-    }
-    if (!bRead)
+    for (const COutputField& field : fields)
+      keys << field.strKey;
+    if (!OnlyKeys(object, strItem, keys))
       return false;
+    for (const COutputField& field : fields) {
+      if (!ReadField(object, strItem, field, *pOutput))
+        return false;
+    }
     // The collection refuses a second output of one name, as the Outputs page does.
     if (!doc.GetOutputs().Add(pOutput.get()))
       return Fail(Member(strItem, QStringLiteral("name")), CliString(IDS_CLI_OUTPUT_EXISTS));
     pOutput.release();
   }
   doc.GetOutputs().SetModified(false);
+  return true;
+}
+
+bool CSetupJsonReader::ReadField(const QJsonObject& object, const QString& strPath, const COutputField& field,
+                                 COutput& output)
+{
+  const QJsonValue value = object.value(field.strKey);
+  if (value.isUndefined())
+    return true;
+  const QString strFieldPath = Member(strPath, field.strKey);
+  switch (field.nKind) {
+  case OUTPUT_FIELD_TEXT:
+  case OUTPUT_FIELD_PATH:
+    if (!value.isString())
+      return Fail(strFieldPath, CliString(IDS_CLI_JSON_NOT_TEXT));
+    field.pSet(output, value);
+    return true;
+  case OUTPUT_FIELD_NUMBER: {
+    qint64 nValue = 0;
+    if (!NumberValue(value, strFieldPath, field.nMin, field.nMax, nValue))
+      return false;
+    field.pSet(output, nValue);
+    return true;
+  }
+  case OUTPUT_FIELD_CODE: {
+    int nCode = 0;
+    if (!CodeValue(value, strFieldPath, field.nVocabulary, static_cast<int>(field.nMax), nCode))
+      return false;
+    field.pSet(output, nCode);
+    return true;
+  }
+  case OUTPUT_FIELD_SWITCH: {
+    qint64 nValue = value.isBool() && value.toBool() ? 1 : 0;
+    if (!value.isBool() && !NumberValue(value, strFieldPath, field.nMin, field.nMax, nValue))
+      return false;
+    field.pSet(output, nValue);
+    return true;
+  }
+  case OUTPUT_FIELD_POINT: {
+    qint32 nX = 0;
+    qint32 nY = 0;
+    if (!Point(object, strPath, field.strKey, nX, nY))
+      return false;
+    field.pSet(output, QJsonArray{nX, nY});
+    return true;
+  }
+  }
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 
 class CIndicatorLine;
+class COutput;
+struct COutputField;
 class CWevoDoc;
 
 // Reads a set-up's text form (what CSetupJsonWriter writes, or a file written by hand) into a
@@ -49,6 +51,9 @@ private:
   bool ReadLine(const QJsonObject& object, CIndicatorLine& line);
   bool ReadScales(const QJsonValue& value, CWevoDoc& doc);
   bool ReadOutputs(const QJsonValue& value, CWevoDoc& doc);
+  // One member of an output as its field says, into output.
+  bool ReadField(const QJsonObject& object, const QString& strPath, const COutputField& field,
+                 COutput& output);
   bool ReadMeasurements(const QJsonValue& value, CWevoDoc& doc);
   bool ReadMeasurement(const QJsonObject& object, const QString& strPath, CWevoDoc& doc);
 

@@ -1,5 +1,6 @@
 #include "cli/setup/SetupJsonWriter.h"
 
+#include "cli/setup/OutputFields.h"
 #include "cli/setup/SetupNames.h"
 #include "core/doc/Archive.h"
 #include "core/doc/Scale.h"
@@ -9,11 +10,8 @@
 #include "core/measure/MeasSettings.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/MeasurementMap.h"
-#include "core/output/DisplayOutput.h"
-#include "core/output/FileOutput.h"
+#include "core/output/Output.h"
 #include "core/output/OutputMap.h"
-#include "core/output/PrinterOutput.h"
-#include "core/output/SerialOutput.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -75,37 +73,26 @@ QJsonArray ScalesArray(const CWevoDoc& doc)
   return scales;
 }
 
+// A field's value as the text form writes it: codes by name, a switch of 0 or 1 as true or false.
+QJsonValue FieldValue(const COutputField& field, const COutput& output)
+{
+  const QJsonValue value = field.pGet(output);
+  switch (field.nKind) {
+  case OUTPUT_FIELD_CODE:
+    return NamedCode(field.nVocabulary, value.toInt());
+  case OUTPUT_FIELD_SWITCH:
+    return value.toInteger() == 0 || value.toInteger() == 1 ? QJsonValue(value.toInteger() == 1) : value;
+  default:
+    return value;
+  }
+}
+
 QJsonObject OutputObject(const QString& strName, const COutput& output)
 {
   QJsonObject object{{QStringLiteral("name"), strName},
                      {QStringLiteral("type"), NamedCode(SETUP_OUTPUT_TYPE, output.GetType())}};
-  switch (output.GetType()) {
-  case OUTPUT_TYPE_FILE:
-    object.insert(QStringLiteral("file"), static_cast<const CFileOutput&>(output).m_strFileName);
-    break;
-  case OUTPUT_TYPE_SERIAL: {
-    const auto& serial = static_cast<const CSerialOutput&>(output);
-    object.insert(QStringLiteral("port"), serial.m_strPort);
-    object.insert(QStringLiteral("baud"), static_cast<qint64>(serial.m_nBaudRate));
-    object.insert(QStringLiteral("parity"), NamedCode(SETUP_PARITY, serial.m_nParity));
-    object.insert(QStringLiteral("dataBits"), serial.m_nDataBits);
-    object.insert(QStringLiteral("stopBits"), NamedCode(SETUP_STOP_BITS, serial.m_nStopBits));
-    break;
-  }
-  case OUTPUT_TYPE_PRINTER:
-    object.insert(QStringLiteral("printer"), static_cast<const CPrinterOutput&>(output).m_strPrinterName);
-    break;
-  case OUTPUT_TYPE_DISPLAY: {
-    const auto& display = static_cast<const CDisplayOutput&>(output);
-    object.insert(QStringLiteral("title"), display.m_strTitle);
-    // The flag is a 32-bit word in the file; any value but 0 and 1 is kept as its number.
-    object.insert(QStringLiteral("autoClear"), display.m_bAutoClear == 0 || display.m_bAutoClear == 1
-                                                   ? QJsonValue(display.m_bAutoClear == 1)
-                                                   : QJsonValue(display.m_bAutoClear));
-    object.insert(QStringLiteral("position"), QJsonArray{display.m_nX, display.m_nY});
-    break;
-  }
-  }
+  for (const COutputField& field : COutputFields::Of(output.GetType()))
+    object.insert(field.strKey, FieldValue(field, output));
   return object;
 }
 

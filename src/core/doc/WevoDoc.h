@@ -62,7 +62,6 @@ public:
   // The terminal view; closing it is the caller's cue to close the document.
   void SetTerminalView(CTrafficTerminal* pTerminal) { m_pTerminal = pTerminal; }
   CTrafficTerminal* GetTerminalView() const { return m_pTerminal; }
-  CPrompt* GetPrompt() const { return m_pPrompt; }
 
   CIndicatorLine& GetLine() { return *m_pLine; }
   CScaleTable& GetScaleTable() { return *m_pScales; }

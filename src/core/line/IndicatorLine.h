@@ -106,7 +106,6 @@ public:
   quint32 GetPollStep() const { return m_nEolDelay / 10 + 1; }
   // Described (the default) or fast; may change at any time and holds from the next exchange.
   // Never stored.
-  LineTiming GetTiming() const { return m_nTiming; }
   void SetTiming(LineTiming eTiming) { m_nTiming = eTiming; }
   // The silence after a line end that ends a reply in fast timing: a few character times at the
   // line's speed, whole milliseconds. The worker uses the value of the last OpenPort.

@@ -11,7 +11,6 @@ public:
   CPortTrace();
 
   void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
-  bool IsEnabled() const { return m_bEnabled; }
   // The device name that starts every line of this port.
   void SetDevice(const QString& strDevice) { m_strDevice = strDevice; }
 

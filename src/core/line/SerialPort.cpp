@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -124,8 +125,8 @@ tcflag_t CharacterSize(quint8 nDataBits)
 } // namespace
 
 CSerialPort::CSerialPort()
-    : m_fd(-1), m_bOpen(false), m_nDirection(DIRECTION_NONE), m_bRs485Changed(false),
-      m_bLsrSupported(false), m_rs485Saved{}
+    : m_fd(-1), m_bOpen(false), m_nDirection(DIRECTION_NONE), m_bRs485Changed(false), m_bLsrSupported(false),
+      m_pRs485Saved(std::make_unique<serial_rs485>())
 {
 }
 
@@ -249,7 +250,7 @@ void CSerialPort::SetUpDirectionControl()
     return;
   serial_rs485 rs485 = {};
   if (::ioctl(m_fd, TIOCGRS485, &rs485) == 0) {
-    m_rs485Saved = rs485;
+    *m_pRs485Saved = rs485;
     // RTS on while sending and off after it, with no extra delays: the reply timeout already
     // gives the indicator its turnaround.
     rs485.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
@@ -285,7 +286,7 @@ void CSerialPort::CloseDevice()
   if (m_fd < 0)
     return;
   if (m_bRs485Changed)
-    ::ioctl(m_fd, TIOCSRS485, &m_rs485Saved);
+    ::ioctl(m_fd, TIOCSRS485, m_pRs485Saved.get());
   m_bRs485Changed = false;
   ::ioctl(m_fd, TIOCNXCL);
   ::close(m_fd);

@@ -5,7 +5,10 @@
 
 #include <QString>
 #include <chrono>
-#include <linux/serial.h>
+#include <memory>
+
+// The kernel's RS-485 settings; only the port's own source needs the platform header.
+struct serial_rs485;
 
 // A serial device on POSIX termios, opened exclusively, in raw mode, never blocking on reads.
 // With direction control, RTS is high only while a write leaves the port: the kernel's RS-485 mode
@@ -69,7 +72,8 @@ private:
   DirectionMode m_nDirection;
   bool m_bRs485Changed;
   bool m_bLsrSupported;
-  serial_rs485 m_rs485Saved;
+  // The driver's RS-485 settings before the port changed them, put back on closing.
+  std::unique_ptr<serial_rs485> m_pRs485Saved;
   std::chrono::steady_clock::time_point m_tLastAttempt;
   CPortTrace m_trace;
 };

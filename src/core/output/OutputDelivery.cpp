@@ -77,12 +77,6 @@ void COutputDelivery::Stop()
     emit Reported(OUTPUT_REPORT_LOST, nLost);
 }
 
-qsizetype COutputDelivery::GetPendingCount() const
-{
-  std::lock_guard lock(m_mutex);
-  return m_spool.GetCount();
-}
-
 void COutputDelivery::Run()
 {
   std::unique_lock lock(m_mutex);

@@ -48,7 +48,6 @@ public:
   // Lets a working output take what is queued, then ends the thread. Blocks still waiting stay in
   // the spool file for the next start (reported as kept); those it could not hold are reported lost.
   void Stop();
-  qsizetype GetPendingCount() const;
 
 signals:
   // One of OutputReportKind with its number of records; on the thread that owns the delivery.

@@ -24,7 +24,6 @@ public:
 
   // Starts the bus, writes the set-up and opens it; false with the reason in strError.
   bool Start(QString& strError);
-  QString GetLogPath() const { return m_strLogPath; }
 
   // Places the area's visible windows left to right in rows, so that none covers another; the
   // rectangle they take together.

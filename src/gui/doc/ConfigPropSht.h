@@ -31,7 +31,6 @@ public:
   // After a change that Cancel cannot undo, the sheet offers Close instead.
   void CancelToClose();
 
-  CSerialConfigDlg* GetSerialPage() const { return m_pSerialPage; }
   CScaleConfigDlg* GetScalePage() const { return m_pScalePage; }
   COutputConfigDlg* GetOutputPage() const { return m_pOutputPage; }
   CMeasConfigDlg* GetMeasPage() const { return m_pMeasPage; }

@@ -26,7 +26,6 @@ public:
   int GetRowBytes() const { return RowBytes(GetWidth(), m_nBitCount); }
   // The palette: one entry per colour of the table, empty above 8 bits per pixel.
   QList<QRgb> GetPalette() const { return m_palette; }
-  const QImage& GetImage() const { return m_image; }
 
   // Draws the whole picture into the rectangle (nX, nY, nWidth, nHeight), stretched as needed.
   virtual void DrawStretched(QPainter& painter, int nX, int nY, int nWidth, int nHeight) const;
