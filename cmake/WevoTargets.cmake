@@ -54,3 +54,19 @@ function(wevo_add_tests_in dir)
     wevo_add_test(${source} LIBS ${ARG_LIBS} LABELS ${ARG_LABELS})
   endforeach()
 endfunction()
+
+# A check that runs an outside program (found as tool_var by find_program). It is registered on
+# every machine, so that the number of tests never depends on what is installed; where the program
+# is missing CTest reports it as skipped and its output says why.
+function(wevo_add_tool_test name tool_var)
+  cmake_parse_arguments(ARG "" "PACKAGE" "COMMAND;LABELS" ${ARGN})
+  if(${tool_var})
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  else()
+    set(reason "${tool_var} is not installed (scripts/install-deps test installs ${ARG_PACKAGE})")
+    message(STATUS "${name} will be skipped: ${reason}")
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: ${reason}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

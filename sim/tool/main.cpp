@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
@@ -42,6 +43,16 @@ bool ParseAddresses(const QString& strList, std::vector<int>& addresses)
   return !addresses.empty();
 }
 
+// COM1 to COM256 name /dev/ttyS0 to /dev/ttyS255, as in wevo-cli; any other name is a device path.
+QString DevicePath(const QString& strName)
+{
+  static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = comName.match(strName);
+  const int nNumber = match.hasMatch() ? match.captured(1).toInt() : 0;
+  return nNumber >= 1 && nNumber <= 256 ? QStringLiteral("/dev/ttyS%1").arg(nNumber - 1) : strName;
+}
+
 // Exit codes as wevo-cli has them: 0 success, 1 the work failed, 2 the command line was wrong.
 constexpr int SIM_EXIT_FAILED = 1;
 constexpr int SIM_EXIT_USAGE = 2;
@@ -75,7 +86,9 @@ int main(int argc, char* argv[])
                                       QStringLiteral("Keep a symbolic link to the pty's slave at <path>."),
                                       QStringLiteral("path"));
   const QCommandLineOption deviceOption(
-      QStringLiteral("device"), QStringLiteral("Use the serial device <path>."), QStringLiteral("path"));
+      QStringLiteral("device"),
+      QStringLiteral("Use the serial device <path>: a device path, or COMn for /dev/ttyS<n-1>."),
+      QStringLiteral("path"));
   const QCommandLineOption scalesOption(QStringLiteral("scales"),
                                         QStringLiteral("Bus addresses of the indicators, e.g. 1,5,12."),
                                         QStringLiteral("list"), QStringLiteral("1"));
@@ -91,7 +104,8 @@ int main(int argc, char* argv[])
                                             QStringLiteral("MS"), QStringLiteral("2"));
   const QCommandLineOption tcpOption(
       QStringLiteral("tcp"),
-      QStringLiteral("Also offer the line as raw TCP on 127.0.0.1:<port> (0: a free one) and print its URL."),
+      QStringLiteral("Also offer the line as raw TCP on 127.0.0.1:<port> (0: a free one) and print its URL, "
+                     "socket://127.0.0.1:<port>, the form wevo-cli takes."),
       QStringLiteral("port"));
   const QCommandLineOption scenarioOption(
       QStringLiteral("scenario"), QStringLiteral("Run an endless weighing cycle on every indicator."));
@@ -103,13 +117,18 @@ int main(int argc, char* argv[])
   if (!parser.parse(QCoreApplication::arguments()))
     return Fail(parser.errorText());
   if (parser.isSet(helpOption)) {
-    std::printf("%s", qPrintable(parser.helpText() + QStringLiteral("\nExit codes: 0 stopped by SIGINT or "
-                                                                    "SIGTERM, 1 the line could not be "
-                                                                    "opened, 2 usage error.\n")));
+    // The parser's usage line names the program by the path it was started by.
+    QString strHelp = parser.helpText();
+    const QString strStarted = QCoreApplication::arguments().value(0);
+    if (strHelp.startsWith(QStringLiteral("Usage: ") + strStarted))
+      strHelp.replace(7, strStarted.size(), QStringLiteral("rv3100-sim"));
+    std::printf("%s", qPrintable(strHelp + QStringLiteral("\nExit codes: 0 stopped by SIGINT or "
+                                                          "SIGTERM, 1 the line could not be "
+                                                          "opened, 2 usage error.\n")));
     return 0;
   }
   if (parser.isSet(versionOption)) {
-    std::printf("rv3100-sim %s\n", SIM_VERSION_STRING);
+    std::printf("rv3100-sim %s\nLicensed under the Apache License, Version 2.0.\n", SIM_VERSION_STRING);
     return 0;
   }
   if (!parser.positionalArguments().isEmpty())
@@ -168,8 +187,9 @@ int main(int argc, char* argv[])
       std::fflush(stdout);
     });
   }
-  const bool bOpen = parser.isSet(deviceOption) ? bus.OpenDevice(parser.value(deviceOption), nBaud, cParity)
-                                                : bus.OpenPty(parser.value(linkOption));
+  const bool bOpen = parser.isSet(deviceOption)
+                         ? bus.OpenDevice(DevicePath(parser.value(deviceOption)), nBaud, cParity)
+                         : bus.OpenPty(parser.value(linkOption));
   if (!bOpen)
     return Fail(parser.isSet(deviceOption) ? QStringLiteral("cannot open %1").arg(parser.value(deviceOption))
                                            : QStringLiteral("cannot create a pseudo-terminal"),

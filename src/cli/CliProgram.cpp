@@ -10,7 +10,8 @@
 #include "cli/commands/RunCommand.h"
 #include "cli/commands/SendCommand.h"
 #include "cli/commands/SetCommand.h"
-#include "core/Version.h"
+#include "core/CoreStrings.h"
+#include "core/ProgramHelp.h"
 
 CCliProgram::CCliProgram()
 {
@@ -33,7 +34,7 @@ int CCliProgram::Run(const QStringList& args)
     return CLI_EXIT_OK;
   }
   if (strWord == QLatin1String("--version")) {
-    CConsole::OutLine(QStringLiteral("wevo-cli " WEVO_VERSION_STRING));
+    CConsole::OutBytes(CProgramHelp::VersionText(QStringLiteral("wevo-cli")).toUtf8());
     return CLI_EXIT_OK;
   }
   for (const auto& pCommand : m_commands) {
@@ -43,13 +44,15 @@ int CCliProgram::Run(const QStringList& args)
   CConsole::ErrLine(QStringLiteral("wevo-cli: ") + (strWord.isEmpty()
                                                         ? CliString(IDS_CLI_MISSING_COMMAND)
                                                         : CliString(IDS_CLI_UNKNOWN_COMMAND).arg(strWord)));
-  CConsole::ErrLine(CliString(IDS_CLI_USAGE_HINT).arg(QStringLiteral("wevo-cli")));
+  CConsole::ErrLine(CoreString(IDS_USAGE_HINT).arg(QStringLiteral("wevo-cli")));
   return CLI_EXIT_USAGE;
 }
 
 void CCliProgram::PrintHelp() const
 {
-  QString strHelp = CliString(IDS_CLI_PROGRAM_USAGE).arg(CliString(IDS_CLI_PROGRAM_SUMMARY));
+  QString strHelp = CliString(IDS_CLI_PROGRAM_USAGE)
+                        .arg(CliString(IDS_CLI_PROGRAM_SUMMARY), CProgramHelp::HelpOption().description(),
+                             CProgramHelp::VersionOption().description());
   for (const auto& pCommand : m_commands)
     strHelp += QStringLiteral("  %1  %2\n").arg(pCommand->Name().leftJustified(8), pCommand->Summary());
   strHelp += CliString(IDS_CLI_PROGRAM_HELP_END);

@@ -5,7 +5,6 @@
 QString CliString(int nId)
 {
   static const QHash<int, QString> table = {
-      {IDS_CLI_USAGE_HINT, QStringLiteral("Try '%1 --help' for more information.")},
       {IDS_CLI_UNKNOWN_COMMAND, QStringLiteral("Unknown command: %1")},
       {IDS_CLI_MISSING_COMMAND, QStringLiteral("No command given.")},
       {IDS_CLI_BAD_VALUE, QStringLiteral("Invalid value for --%1: '%2'")},
@@ -29,13 +28,14 @@ QString CliString(int nId)
       {IDS_CLI_LOAD_OUTPUT_TYPE, QStringLiteral("unknown output type")},
       {IDS_CLI_LOAD_LEADER, QStringLiteral("unknown measurement leader")},
       {IDS_CLI_PORT_REQUIRED, QStringLiteral("--port DEV is required.")},
-      {IDS_CLI_OPT_HELP, QStringLiteral("Shows this help.")},
-      {IDS_CLI_USAGE, QStringLiteral("Usage: %1")},
       {IDS_CLI_ONE_ARGUMENT, QStringLiteral("one argument")},
       {IDS_CLI_N_ARGUMENTS, QStringLiteral("%1 arguments")},
       {IDS_CLI_OPT_FOR, QStringLiteral("Stops after SECONDS (fractions allowed).")},
       {IDS_CLI_OPT_TRACE, QStringLiteral("Log every byte on the line to stderr.")},
-      {IDS_CLI_PROGRAM_USAGE, QStringLiteral("Usage: wevo-cli COMMAND [OPTIONS]\n%1\n\nCommands:\n")},
+      {IDS_CLI_PROGRAM_USAGE,
+       QStringLiteral(
+           "Usage: wevo-cli COMMAND [OPTIONS]\n%1\n\nOptions:\n  -h, --help  %2\n  --version   %3\n\n"
+           "Commands:\n")},
       {IDS_CLI_PROGRAM_HELP_END, QStringLiteral("\n'wevo-cli COMMAND --help' shows a command's options.\n"
                                                 "Exit codes: 0 success, 1 the work failed, 2 usage error.")},
       {IDS_CLI_SUMMARY_NEW,
@@ -52,7 +52,10 @@ QString CliString(int nId)
       {IDS_CLI_ARG_FILE_READ, QStringLiteral("The set-up file to read (.rv3).")},
       {IDS_CLI_ARG_FILE_WRITE, QStringLiteral("The set-up file to write (.rv3).")},
       {IDS_CLI_ARG_FILE_RUN, QStringLiteral("The set-up file to run (.rv3).")},
-      {IDS_CLI_OPT_PORT, QStringLiteral("Serial port: a device path, or COMn for /dev/ttyS<n-1>.")},
+      {IDS_CLI_OPT_PORT,
+       QStringLiteral(
+           "Serial port: COMn for /dev/ttyS<n-1>, a device path (/dev/ttyUSB0), socket://host:port "
+           "for a raw TCP device server or rfc2217://host:port for Telnet with RFC 2217.")},
       {IDS_CLI_OPT_BAUD,
        QStringLiteral("Line speed in baud: 300, 600, 1200, 2400, 4800, 9600 (default), 19200 or 38400.")},
       {IDS_CLI_OPT_PARITY, QStringLiteral("none, odd or even (default none); 7 data bits with parity.")},
@@ -126,7 +129,9 @@ QString CliString(int nId)
       {IDS_CLI_OPT_OUTPUT_FILE, QStringLiteral("A log file that every write is appended to.")},
       {IDS_CLI_OPT_OUTPUT_PRINTER,
        QStringLiteral("A printer (CUPS queue) that gets each write as a raw job.")},
-      {IDS_CLI_OPT_OUTPUT_SERIAL, QStringLiteral("A second serial port, COMn or a device path.")},
+      {IDS_CLI_OPT_OUTPUT_SERIAL,
+       QStringLiteral(
+           "A second serial port: COMn, a device path, socket://host:port or rfc2217://host:port.")},
       {IDS_CLI_OPT_OUTPUT_BAUD,
        QStringLiteral("Speed of the serial output, 110 to 256000 baud (default 9600).")},
       {IDS_CLI_OPT_OUTPUT_PARITY, QStringLiteral("none, odd or even (default none).")},
@@ -173,6 +178,13 @@ QString CliString(int nId)
        QStringLiteral("Stopped after %1 s; weighing records: %2; indicators that stopped answering: %3.")},
       {IDS_CLI_OPT_QUIET,
        QStringLiteral("Without --events, print only failures: no line per record, no summary.")},
+      {IDS_CLI_RUN_HELP_END,
+       QStringLiteral("\nThe set-up's measurements write its weighing records to their outputs (files,\n"
+                      "printers, serial ports). Without --events, stderr gets one line per record, per\n"
+                      "change of an indicator's state and per output report (time-stamped unless stderr\n"
+                      "is the journal) and a summary at the end; --events prints them as JSON on stdout.\n"
+                      "\nExit codes: 0 the run ended (--for, SIGINT or SIGTERM), 1 the set-up could not be\n"
+                      "loaded or its line not opened, 2 usage error.\n")},
   };
   return table.value(nId);
 }

@@ -4,7 +4,6 @@
 
 // The headless program's string table: every text wevo-cli shows a user, under its numeric id.
 enum CliStringId : int {
-  IDS_CLI_USAGE_HINT = 3001,
   IDS_CLI_UNKNOWN_COMMAND = 3002,
   IDS_CLI_MISSING_COMMAND = 3003,
   IDS_CLI_BAD_VALUE = 3004,
@@ -26,8 +25,6 @@ enum CliStringId : int {
   IDS_CLI_LOAD_OUTPUT_TYPE = 3021,
   IDS_CLI_LOAD_LEADER = 3022,
   IDS_CLI_PORT_REQUIRED = 3023,
-  IDS_CLI_OPT_HELP = 3024,
-  IDS_CLI_USAGE = 3025,
   IDS_CLI_ONE_ARGUMENT = 3026,
   IDS_CLI_N_ARGUMENTS = 3027,
   IDS_CLI_OPT_FOR = 3028,
@@ -137,6 +134,7 @@ enum CliStringId : int {
   IDS_CLI_LISTENING_ONLY = 3131,
   IDS_CLI_RUN_SUMMARY = 3132,
   IDS_CLI_OPT_QUIET = 3133,
+  IDS_CLI_RUN_HELP_END = 3500,
 };
 
 // The text of id; an empty text for an id the table does not hold.

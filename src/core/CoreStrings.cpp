@@ -44,6 +44,11 @@ QString CoreString(int nId)
       {IDS_PORT_ERROR_HELD, QStringLiteral("held by another program")},
       {IDS_PORT_ERROR_HELD_BY, QStringLiteral("held by another program (PID %1)")},
       {IDS_PORT_ERROR_SETTINGS, QStringLiteral("the device refuses the settings (%1)")},
+      {IDS_HELP_OPTION, QStringLiteral("Shows this help.")},
+      {IDS_VERSION_OPTION, QStringLiteral("Shows the version.")},
+      {IDS_USAGE_PREFIX, QStringLiteral("Usage: ")},
+      {IDS_VERSION_TEXT, QStringLiteral("%1 %2\nLicensed under the Apache License, Version 2.0.\n")},
+      {IDS_USAGE_HINT, QStringLiteral("Try '%1 --help' for more information.")},
   };
   return table.value(nId);
 }

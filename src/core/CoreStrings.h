@@ -41,6 +41,12 @@ enum CoreStringId : int {
   IDS_PORT_ERROR_HELD = 2042,
   IDS_PORT_ERROR_HELD_BY = 2043,
   IDS_PORT_ERROR_SETTINGS = 2044,
+  // every program's help and version
+  IDS_HELP_OPTION = 2550,
+  IDS_VERSION_OPTION = 2551,
+  IDS_USAGE_PREFIX = 2552,
+  IDS_VERSION_TEXT = 2553,
+  IDS_USAGE_HINT = 2554,
 };
 
 // The text of id; an empty text for an id the table does not hold.

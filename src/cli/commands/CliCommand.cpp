@@ -3,8 +3,8 @@
 #include "cli/CliStrings.h"
 #include "cli/Console.h"
 #include "core/CoreStrings.h"
+#include "core/ProgramHelp.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -18,8 +18,7 @@ int CCliCommand::Run(const QStringList& args)
   QCommandLineParser parser;
   parser.setApplicationDescription(Summary());
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                      CliString(IDS_CLI_OPT_HELP));
+  const QCommandLineOption helpOption = CProgramHelp::HelpOption();
   parser.addOption(helpOption);
   AddOptions(parser);
 
@@ -29,11 +28,7 @@ int CCliCommand::Run(const QStringList& args)
   if (!parser.parse(commandLine))
     return UsageError(parser.errorText());
   if (parser.isSet(helpOption)) {
-    // The parser's usage line names the program by its path; the help names the command.
-    QString strHelp = parser.helpText();
-    const QString strUsage = CliString(IDS_CLI_USAGE).arg(QCoreApplication::arguments().value(0));
-    if (strHelp.startsWith(strUsage))
-      strHelp.replace(0, strUsage.size(), CliString(IDS_CLI_USAGE).arg(QStringLiteral("wevo-cli ") + Name()));
+    const QString strHelp = CProgramHelp::HelpText(parser, QStringLiteral("wevo-cli ") + Name());
     CConsole::OutBytes((strHelp + HelpAppendix(parser)).toUtf8());
     return CLI_EXIT_OK;
   }
@@ -48,7 +43,7 @@ QString CCliCommand::HelpAppendix(const QCommandLineParser&) const
 int CCliCommand::UsageError(const QString& strText) const
 {
   CConsole::ErrLine(QStringLiteral("wevo-cli %1: %2").arg(Name(), strText));
-  CConsole::ErrLine(CliString(IDS_CLI_USAGE_HINT).arg(QStringLiteral("wevo-cli ") + Name()));
+  CConsole::ErrLine(CoreString(IDS_USAGE_HINT).arg(QStringLiteral("wevo-cli ") + Name()));
   return CLI_EXIT_USAGE;
 }
 

@@ -27,6 +27,11 @@ void CRunCommand::AddOptions(QCommandLineParser& parser)
   parser.addOption({QStringList{QStringLiteral("q"), QStringLiteral("quiet")}, CliString(IDS_CLI_OPT_QUIET)});
 }
 
+QString CRunCommand::HelpAppendix(const QCommandLineParser&) const
+{
+  return CliString(IDS_CLI_RUN_HELP_END);
+}
+
 int CRunCommand::Execute(const QCommandLineParser& parser)
 {
   QStringList files;

@@ -21,4 +21,6 @@ public:
 protected:
   void AddOptions(QCommandLineParser& parser) override;
   int Execute(const QCommandLineParser& parser) override;
+  // Where the records and reports go, and the exit codes.
+  QString HelpAppendix(const QCommandLineParser& parser) const override;
 };

@@ -94,6 +94,10 @@ QString GuiString(int nId)
       {IDS_CMD_FOR, QStringLiteral("Ends the program after SECONDS seconds.")},
       {IDS_CMD_FOR_VALUE, QStringLiteral("SECONDS")},
       {IDS_CMD_BAD_SECONDS, QStringLiteral("--for takes a number of seconds, not \"%1\".")},
+      {IDS_CMD_DESCRIPTION,
+       QStringLiteral(
+           "Remote access to RV-3100 weighing indicators on one RS-485 line: the desktop program.")},
+      {IDS_CMD_ONE_FILE, QStringLiteral("Expected one set-up file at most.")},
       {IDS_DEMO_STATUS, QStringLiteral("Demo on %1, weighing log in %2")},
       {IDS_DEMO_FAILED, QStringLiteral("Cannot start the demo: %1")},
       {IDS_DEMO_NO_PTY, QStringLiteral("no pseudo-terminal")},

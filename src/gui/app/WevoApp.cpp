@@ -1,18 +1,15 @@
 #include "gui/app/WevoApp.h"
 
-#include "core/Version.h"
 #include "core/measure/MeasLeaderRegistry.h"
 #include "gui/app/DesktopDemo.h"
-#include "gui/app/GuiStrings.h"
 #include "gui/app/InstanceServer.h"
 #include "gui/app/MainFrame.h"
+#include "gui/app/StartupOptions.h"
 #include "gui/app/TerminalTemplate.h"
 #include "gui/pictures/SplashWindow.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -30,42 +27,13 @@ QString CWevoApp::DefaultInstanceName()
 
 std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
 {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(GuiString(IDS_APP_TITLE));
-  const QCommandLineOption helpOption = parser.addHelpOption();
-  const QCommandLineOption versionOption = parser.addVersionOption();
-  const QCommandLineOption noSplashOption(QStringLiteral("no-splash"), GuiString(IDS_CMD_NO_SPLASH));
-  parser.addOption(noSplashOption);
-  const QCommandLineOption demoOption(QStringLiteral("demo"), GuiString(IDS_CMD_DEMO));
-  parser.addOption(demoOption);
-  const QCommandLineOption forOption(QStringLiteral("for"), GuiString(IDS_CMD_FOR),
-                                     GuiString(IDS_CMD_FOR_VALUE));
-  parser.addOption(forOption);
-  parser.addPositionalArgument(QStringLiteral("FILE.rv3"), GuiString(IDS_CMD_FILE),
-                               GuiString(IDS_CMD_FILE_SYNTAX));
-  if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
-    std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
-    return 2;
-  }
-  if (parser.isSet(helpOption)) {
-    std::fputs(qPrintable(parser.helpText()), stdout);
-    return 0;
-  }
-  if (parser.isSet(versionOption)) {
-    std::printf("%s %s\n", qPrintable(GuiString(IDS_APP_TITLE)), WEVO_VERSION_STRING);
-    return 0;
-  }
-  bool bSecondsOk = true;
-  const double dSeconds = parser.isSet(forOption) ? parser.value(forOption).toDouble(&bSecondsOk) : -1.0;
-  if (!bSecondsOk || (parser.isSet(forOption) && dSeconds < 0.0)) {
-    std::fprintf(stderr, "%s\n", qPrintable(GuiString(IDS_CMD_BAD_SECONDS).arg(parser.value(forOption))));
-    return 2;
-  }
-  const bool bDemo = parser.isSet(demoOption);
-  CSplashWindow::EnableSplashScreen(!parser.isSet(noSplashOption) && !bDemo);
-  const QString strFile = parser.positionalArguments().isEmpty()
-                              ? QString()
-                              : QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+  CStartupOptions options;
+  if (const std::optional<int> nExit = options.Parse(arguments))
+    return nExit;
+  const bool bDemo = options.IsDemo();
+  const double dSeconds = options.GetSeconds();
+  const QString& strFile = options.GetFile();
+  CSplashWindow::EnableSplashScreen(options.IsSplashWanted());
   if (m_strInstanceName.isEmpty())
     m_strInstanceName = DefaultInstanceName();
   // The demo runs in a program of its own, beside one the user may have open.
