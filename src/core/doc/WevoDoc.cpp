@@ -12,6 +12,7 @@
 #include "core/line/LineRequest.h"
 #include "core/line/ReplyDecoder.h"
 #include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/MeasStateNotifier.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/MeasurementMap.h"
 #include "core/output/Output.h"
@@ -23,6 +24,7 @@ CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
     : QObject(pParent), m_host(this), m_pLine(std::make_unique<CIndicatorLine>()),
       m_pOutputs(std::make_unique<COutputMap>()), m_pDeliveries(std::make_unique<COutputDeliveries>()),
       m_pScales(std::make_unique<CScaleTable>()), m_pMeasurements(std::make_unique<CMeasurementMap>()),
+      m_pStateNotifier(std::make_unique<CMeasStateNotifier>(*m_pMeasurements)),
       m_pLeaders(std::make_unique<CMeasLeaderRegistry>())
 {
   m_pLeaders->Scan(&m_host, pluginPatterns);
@@ -177,7 +179,9 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
     return;
   }
   // Every exchange that carries a record reports on it, a failed set-limits read among them.
+  const qint32 bCommErrorBefore = pRequest->m_pScale ? pRequest->m_pScale->m_bCommError : 0;
   pRequest->ApplyToScale();
+  m_pStateNotifier->OnRequestApplied(*pRequest, bCommErrorBefore);
   switch (nId) {
   case DOC_NOTIFY_BASE + LINE_REQ_COMMAND:
     if (m_pTerminal) {

@@ -14,6 +14,7 @@ class CDurableFile;
 class CIndicatorLine;
 class CLineRequest;
 class CMeasLeaderRegistry;
+class CMeasStateNotifier;
 class CMeasurementMap;
 class COutput;
 class COutputDeliveries;
@@ -199,6 +200,8 @@ private:
   std::unique_ptr<COutputDeliveries> m_pDeliveries;
   std::unique_ptr<CScaleTable> m_pScales;
   std::unique_ptr<CMeasurementMap> m_pMeasurements;
+  // Passes the indicators' live state on to the measurements that listen for it.
+  std::unique_ptr<CMeasStateNotifier> m_pStateNotifier;
   std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;
   // The views by address - 1; CScale::m_pView points into this.
   std::array<std::unique_ptr<CScaleView>, DOC_LAST_ADDRESS> m_views;

@@ -54,6 +54,8 @@ public:
   qint32 GetCommErrorUpdate() const { return m_nCommErrorUpdate; }
   // The decoder's result for a status or limits reply; 0 for other types and failed reads.
   int GetDecodeResult() const { return m_nDecodeResult; }
+  // DecodeReply filled the status or limits part, which ApplyToScale publishes to the record.
+  bool HasDecodedPart() const { return m_bDecodedPart; }
   // The record as decoded from the reply; only its status or limits part is meaningful.
   const CScale& GetDecoded() const { return m_decoded; }
 

@@ -3,7 +3,9 @@
 // Variants are built from this file with compile definitions (see CMakeLists.txt).
 
 #include "core/doc/Archive.h"
+#include "core/doc/Scale.h"
 #include "core/measure/MeasLeaderContract.h"
+#include "core/measure/MeasStateListener.h"
 #include "core/weight/WeightValue.h"
 
 namespace {
@@ -72,8 +74,58 @@ public:
       ar >> m_strName >> m_nReadings >> strLeader;
   }
 
+protected:
+  void WriteLine(const QString& strLine)
+  {
+    const QByteArray bytes = (strLine + QLatin1Char('\n')).toUtf8();
+    m_pHost->WriteOutput(m_strName, bytes.constData(), static_cast<quint32>(bytes.size()));
+  }
+
 private:
   quint32 m_nReadings = 0;
+};
+
+// Also listens for the indicators' state and writes each call as a line to its output:
+// "status|address|display|lamps|time valid", "limits|address|under|over|tare|decimals",
+// "commerror|address|0 or 1|last good reply or never". lamps lists the lit ones by letter in the
+// order of the record: U u A o O n m z - K g L z.
+class CListeningMeasurement : public CTestMeasurement, public CMeasStateListener
+{
+public:
+  using CTestMeasurement::CTestMeasurement;
+
+  void OnScaleStatus(int nAddress, const CScale& scale, const QDateTime& time) override
+  {
+    const qint32 lamps[] = {scale.m_bUnder2,   scale.m_bUnder, scale.m_bAccept, scale.m_bOver,
+                            scale.m_bOver2,    scale.m_bNet,   scale.m_bMotion, scale.m_bZero,
+                            scale.m_bNegative, scale.m_bKg,    scale.m_bG,      scale.m_bLb,
+                            scale.m_bOz};
+    const QString strLetters = QStringLiteral("UuAoOnmz-KgLz");
+    QString strLit;
+    for (int i = 0; i < 13; ++i) {
+      if (lamps[i])
+        strLit += strLetters.at(i);
+    }
+    WriteLine(QStringLiteral("status|%1|%2|%3|%4")
+                  .arg(nAddress)
+                  .arg(scale.m_strDisplay.trimmed(), strLit,
+                       time.isValid() ? QStringLiteral("1") : QStringLiteral("0")));
+  }
+  void OnScaleLimits(int nAddress, const CScale& scale, const QDateTime&) override
+  {
+    WriteLine(QStringLiteral("limits|%1|%2|%3|%4|%5")
+                  .arg(nAddress)
+                  .arg(Describe(scale.m_under), Describe(scale.m_over), Describe(scale.m_tare))
+                  .arg(scale.m_nLimitDecimals));
+  }
+  void OnScaleCommError(int nAddress, bool bError, const QDateTime& lastGoodReply) override
+  {
+    WriteLine(QStringLiteral("commerror|%1|%2|%3")
+                  .arg(nAddress)
+                  .arg(bError ? 1 : 0)
+                  .arg(lastGoodReply.isValid() ? lastGoodReply.toString(Qt::ISODateWithMs)
+                                               : QStringLiteral("never")));
+  }
 };
 
 } // namespace
@@ -91,6 +143,8 @@ extern "C" Q_DECL_EXPORT CMeasurement* BrelixMlNew(CMeasLeaderHost* pHost)
 #ifdef TESTLEADER_CREATES_NOTHING
   Q_UNUSED(pHost);
   return nullptr;
+#elif defined(TESTLEADER_LISTENS)
+  return new CListeningMeasurement(pHost);
 #else
   return new CTestMeasurement(pHost);
 #endif
