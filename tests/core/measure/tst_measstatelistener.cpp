@@ -165,7 +165,9 @@ void tst_MeasStateListener::commErrorOncePerChange()
   // A working one goes silent: its error names when it last answered.
   QTRY_VERIFY_WITH_TIMEOUT(!LinesStarting(*f.pListenOut, QStringLiteral("status|5|")).isEmpty(), WAIT_MS);
   const QDateTime beforeSilence = QDateTime::currentDateTimeUtc();
-  QVERIFY(bus.RemoveIndicator(5));
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  QVERIFY(bus.SetFaults(5, silent));
   QTRY_VERIFY_WITH_TIMEOUT(!LinesStarting(*f.pListenOut, QStringLiteral("commerror|5|1|")).isEmpty(),
                            WAIT_MS);
   const QStringList errors5 = LinesStarting(*f.pListenOut, QStringLiteral("commerror|5|"));
@@ -173,7 +175,7 @@ void tst_MeasStateListener::commErrorOncePerChange()
   const QDateTime lastGood =
       QDateTime::fromString(errors5.first().section(QLatin1Char('|'), 3), Qt::ISODateWithMs);
   QVERIFY2(lastGood.isValid(), qPrintable(errors5.first()));
-  // The exchange in flight when it was removed may still have been answered.
+  // The exchange in flight when it fell silent may still have been answered.
   QVERIFY(lastGood <= QDateTime::currentDateTimeUtc());
   QVERIFY(lastGood.secsTo(beforeSilence) < 5);
 }
