@@ -74,6 +74,10 @@ COutputDelivery* COutputDeliveries::Find(const QString& strName) const
 
 QString COutputDeliveries::GetSpoolDirectory()
 {
+  // A service with StateDirectory= is told its folder by systemd (the first, when it has several).
+  const QString strService = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+  if (!strService.isEmpty() && !QDir::isRelativePath(strService))
+    return strService + QStringLiteral("/spool");
   QString strState = qEnvironmentVariable("XDG_STATE_HOME");
   // Relative values are to be ignored, as for every XDG base directory.
   if (strState.isEmpty() || QDir::isRelativePath(strState))

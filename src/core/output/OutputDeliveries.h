@@ -28,7 +28,8 @@ public:
   // The delivery of the output named strName, or null when it is written directly.
   COutputDelivery* Find(const QString& strName) const;
 
-  // $XDG_STATE_HOME/wevo/spool, or ~/.local/state/wevo/spool without that variable.
+  // $STATE_DIRECTORY/spool under a systemd service that has one, else $XDG_STATE_HOME/wevo/spool,
+  // or ~/.local/state/wevo/spool without that variable.
   static QString GetSpoolDirectory();
   // The spool file of output: named after its kind and target, so that it finds its blocks again
   // on the next start, also under another output name.

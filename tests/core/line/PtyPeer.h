@@ -33,6 +33,8 @@ public:
   ~CPtyPeer() { Close(); }
 
   bool IsOpen() const { return m_fd >= 0; }
+  // The master's descriptor, for reading the settings the line gave the slave.
+  int MasterFd() const { return m_fd; }
   QString SlavePath() const { return m_fd >= 0 ? QString::fromLocal8Bit(::ptsname(m_fd)) : QString(); }
 
   bool Write(const QByteArray& bytes)

@@ -127,7 +127,7 @@ void TestSerialPort::configuresTheLine()
   CSerialPort port;
   QVERIFY(port.Open(settings));
 
-  const std::optional<termios2> tio = TtySettings(peer.SlavePath());
+  const std::optional<termios2> tio = TtySettings(peer.MasterFd());
   QVERIFY(tio);
   QCOMPARE(tio->c_ospeed, baud);
   QCOMPARE((tio->c_cflag & CSTOPB) != 0, stopBits != 0);
@@ -161,6 +161,8 @@ void TestSerialPort::configuresParityOnRealPort()
   settings.m_nDataBits = parity == 0 ? 8 : 7;
   CSerialPort port;
   QVERIFY(port.Open(settings));
+  // A real tty keeps its settings when closed; closed, it no longer refuses a second open.
+  port.Close();
   const std::optional<termios2> tio = TtySettings(CSerialPort::DevicePath(strDevice));
   QVERIFY(tio);
   QCOMPARE(tio->c_cflag & CSIZE, size);

@@ -1,5 +1,6 @@
 #include "core/doc/WevoDoc.h"
 #include "core/output/FileOutput.h"
+#include "core/output/OutputDeliveries.h"
 #include "core/output/OutputDelivery.h"
 #include "core/output/OutputMap.h"
 #include "tests/core/output/WriteObstacles.h"
@@ -77,6 +78,35 @@ private slots:
     QVERIFY(m_pState->isValid());
     QVERIFY(m_pDir->isValid());
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_pState->path()));
+  }
+
+  void spoolDirectory_data()
+  {
+    QTest::addColumn<QByteArray>("stateDirectory");
+    QTest::addColumn<QByteArray>("stateHome");
+    QTest::addColumn<QString>("expected");
+    const QString strHome = QDir::homePath();
+    QTest::newRow("service") << QByteArray("/var/lib/wevo") << QByteArray("/srv/state")
+                             << "/var/lib/wevo/spool";
+    QTest::newRow("service with two folders")
+        << QByteArray("/var/lib/wevo:/var/lib/other") << QByteArray() << "/var/lib/wevo/spool";
+    QTest::newRow("relative service folder ignored")
+        << QByteArray("wevo") << QByteArray("/srv/state") << "/srv/state/wevo/spool";
+    QTest::newRow("user's state home") << QByteArray() << QByteArray("/srv/state") << "/srv/state/wevo/spool";
+    QTest::newRow("relative state home ignored")
+        << QByteArray() << QByteArray("state") << strHome + "/.local/state/wevo/spool";
+    QTest::newRow("neither") << QByteArray() << QByteArray() << strHome + "/.local/state/wevo/spool";
+  }
+  void spoolDirectory()
+  {
+    QFETCH(QByteArray, stateDirectory);
+    QFETCH(QByteArray, stateHome);
+    QFETCH(QString, expected);
+    qputenv("STATE_DIRECTORY", stateDirectory);
+    qputenv("XDG_STATE_HOME", stateHome);
+    const QString strSpool = COutputDeliveries::GetSpoolDirectory();
+    qunsetenv("STATE_DIRECTORY");
+    QCOMPARE(strSpool, expected);
   }
 
   void outageAndRecovery_data()
