@@ -7,6 +7,7 @@
 #include "cli/setup/SetupFile.h"
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
+#include "core/health/EventLog.h"
 #include "core/line/IndicatorLine.h"
 #include "core/measure/MeasLeaderRegistry.h"
 #include "core/measure/MeasurementMap.h"
@@ -33,10 +34,8 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   connect(m_pDoc.get(), &CWevoDoc::LateReply, this, [this](int nAddress, int nType, const QString& strText) {
     m_pObserver->OnLateReply(nAddress, nType, strText);
   });
-  // An output that fails, recovers or loses records is told on stderr, with or without events.
   connect(m_pDoc.get(), &CWevoDoc::OutputReport, this,
           [this](int nKind, const QString& strOutput, qsizetype nRecords, const QString& strText) {
-            CConsole::ErrLine(strText);
             m_pObserver->OnOutputReport(nKind, strOutput, nRecords, strText);
           });
 
@@ -64,6 +63,10 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   AttachDisplayWindows();
   if (m_pObserver != &m_quiet)
     AddReadingTap();
+  // The run's lines are the document's event log, as the desktop's Events window shows it. A port
+  // refused while opening has been told as the run's failure instead.
+  connect(&m_pDoc->GetEvents(), &CEventLog::Added, this,
+          [this](const CEventEntry& entry) { m_pObserver->OnEvent(entry); });
   m_nState = STATE_OPEN;
   return CLI_EXIT_OK;
 }

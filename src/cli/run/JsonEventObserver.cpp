@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/setup/JsonEncoder.h"
+#include "core/health/EventEntry.h"
 
 void CJsonEventObserver::OnStatus(int nAddress, const CScale& scale)
 {
@@ -39,4 +40,17 @@ void CJsonEventObserver::OnOutputReport(int nKind, const QString& strOutputName,
 void CJsonEventObserver::OnLateReply(int nAddress, int nType, const QString& strText)
 {
   CConsole::OutBytes(CJsonEncoder::Line(CJsonEncoder::LateEvent(nAddress, nType, strText)));
+}
+
+void CJsonEventObserver::OnEvent(const CEventEntry& entry)
+{
+  CRunObserver::OnEvent(entry);
+  QJsonObject event;
+  event.insert(QStringLiteral("event"), QStringLiteral("log"));
+  event.insert(QStringLiteral("seq"), entry.m_nSeq);
+  event.insert(QStringLiteral("time"), entry.m_time.toString(Qt::ISODateWithMs));
+  event.insert(QStringLiteral("kind"), CEventEntry::KindKey(entry.m_nKind));
+  event.insert(QStringLiteral("address"), entry.m_nAddress);
+  event.insert(QStringLiteral("text"), entry.m_strText);
+  CConsole::OutBytes(CJsonEncoder::Line(event));
 }

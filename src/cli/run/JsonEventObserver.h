@@ -15,4 +15,6 @@ public:
   void OnLateReply(int nAddress, int nType, const QString& strText) override;
   void OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
                       const QString& strText) override;
+  // {"event":"log","seq","time","kind","address","text"}, after the default's stderr line.
+  void OnEvent(const CEventEntry& entry) override;
 };

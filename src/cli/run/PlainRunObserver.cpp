@@ -2,10 +2,9 @@
 
 #include "cli/CliStrings.h"
 #include "cli/Console.h"
-#include "core/doc/Scale.h"
+#include "core/health/EventEntry.h"
+#include "core/health/EventTexts.h"
 #include "core/weight/WeightValue.h"
-
-#include <QDateTime>
 
 namespace {
 
@@ -19,25 +18,10 @@ QString FormatWeight(const CWeightValue& value)
   return QStringLiteral("%1 %2").arg(shown.m_strNumber, 7).arg(shown.m_strUnit, -5);
 }
 
-QString Address(int nAddress)
-{
-  return QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 CPlainRunObserver::CPlainRunObserver(bool bToStderr, Stamp nStamp) : m_bToStderr(bToStderr), m_nStamp(nStamp)
 {
-}
-
-void CPlainRunObserver::OnStatus(int nAddress, const CScale& scale)
-{
-  TrackCommError(nAddress, scale);
-}
-
-void CPlainRunObserver::OnLimits(int nAddress, const CScale& scale)
-{
-  TrackCommError(nAddress, scale);
 }
 
 void CPlainRunObserver::OnReading(int nAddress, const QString& strScaleName, const CWeightValue& gross,
@@ -45,34 +29,26 @@ void CPlainRunObserver::OnReading(int nAddress, const QString& strScaleName, con
 {
   ++m_nRecords;
   Write(CliString(IDS_CLI_DEMO_READING)
-            .arg(Address(nAddress), strScaleName.leftJustified(14), FormatWeight(gross), FormatWeight(tare),
-                 FormatWeight(net))
-            .trimmed());
+            .arg(CEventTexts::Address(nAddress), strScaleName.leftJustified(14), FormatWeight(gross),
+                 FormatWeight(tare), FormatWeight(net))
+            .trimmed(),
+        QDateTime::currentDateTime());
 }
 
-void CPlainRunObserver::TrackCommError(int nAddress, const CScale& scale)
+void CPlainRunObserver::OnEvent(const CEventEntry& entry)
 {
-  const bool bFailing = scale.m_bCommError != 0;
-  if (bFailing == m_failing.contains(nAddress))
-    return;
-  if (bFailing) {
-    m_failing.insert(nAddress);
+  if (entry.m_nKind == EVENT_COMM_ERROR)
     ++m_nCommErrors;
-  } else {
-    m_failing.remove(nAddress);
-  }
-  Write(CliString(IDS_CLI_DEMO_STATE)
-            .arg(Address(nAddress), scale.m_strName.leftJustified(14),
-                 CliString(bFailing ? IDS_CLI_DEMO_COMM_ERROR : IDS_CLI_DEMO_ANSWERING)));
+  Write(entry.m_strText, entry.m_time);
 }
 
-void CPlainRunObserver::Write(const QString& strLine) const
+void CPlainRunObserver::Write(const QString& strLine, const QDateTime& time) const
 {
   QString strStamped = strLine;
   if (m_nStamp != STAMP_NONE) {
     const QString strFormat =
         m_nStamp == STAMP_TIME ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    strStamped = QDateTime::currentDateTime().toString(strFormat) + QStringLiteral("  ") + strLine;
+    strStamped = time.toString(strFormat) + QStringLiteral("  ") + strLine;
   }
   if (m_bToStderr)
     CConsole::ErrLine(strStamped);

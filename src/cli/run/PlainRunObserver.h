@@ -2,11 +2,12 @@
 
 #include "cli/run/RunObserver.h"
 
-#include <QSet>
+#include <QDateTime>
 
-// A run told in readable lines: one per printout record, and one whenever an indicator stops or
-// starts answering; it counts both for a closing summary. The demo writes them to stdout, `run`
-// to stderr, where a service's journal keeps them.
+// A run told in readable lines: one per printout record, and one per entry of the document's event
+// log (an indicator that stops or starts answering, an output that fails, ...) with the log's own
+// text; it counts records and indicators that stopped answering for a closing summary. The demo
+// writes them to stdout, `run` to stderr, where a service's journal keeps them.
 class CPlainRunObserver : public CRunObserver
 {
 public:
@@ -18,22 +19,19 @@ public:
 
   CPlainRunObserver(bool bToStderr, Stamp nStamp);
 
-  void OnStatus(int nAddress, const CScale& scale) override;
-  void OnLimits(int nAddress, const CScale& scale) override;
   void OnReading(int nAddress, const QString& strScaleName, const CWeightValue& gross,
                  const CWeightValue& tare, const CWeightValue& net) override;
+  void OnEvent(const CEventEntry& entry) override;
 
   int GetRecordCount() const { return m_nRecords; }
   // How many times an indicator stopped answering.
   int GetCommErrorCount() const { return m_nCommErrors; }
 
 private:
-  void TrackCommError(int nAddress, const CScale& scale);
-  void Write(const QString& strLine) const;
+  void Write(const QString& strLine, const QDateTime& time) const;
 
   bool m_bToStderr;
   Stamp m_nStamp;
-  QSet<int> m_failing;
   int m_nRecords = 0;
   int m_nCommErrors = 0;
 };

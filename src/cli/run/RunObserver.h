@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CEventEntry;
 class CScale;
 class CWeightValue;
 
@@ -30,9 +31,12 @@ public:
   virtual void OnDisplay(const QString& /*strOutputName*/, const QString& /*strText*/) {}
   // A reply of nAddress that came after its exchange gave up (see CWevoDoc::LateReply).
   virtual void OnLateReply(int /*nAddress*/, int /*nType*/, const QString& /*strText*/) {}
-  // A report of an output's delivery (OutputReportKind), already written to stderr as strText.
+  // A report of an output's delivery (OutputReportKind); its text comes as an event too.
   virtual void OnOutputReport(int /*nKind*/, const QString& /*strOutputName*/, qsizetype /*nRecords*/,
                               const QString& /*strText*/)
   {
   }
+  // An entry of the document's event log. The default writes an output's reports to stderr, so
+  // that a run tells them however it reports the rest.
+  virtual void OnEvent(const CEventEntry& entry);
 };

@@ -8,6 +8,9 @@
 #include "core/doc/ScaleView.h"
 #include "core/doc/ScaleViewFactory.h"
 #include "core/doc/TrafficTerminal.h"
+#include "core/health/EventLog.h"
+#include "core/health/EventTexts.h"
+#include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
 #include "core/line/LineRequest.h"
 #include "core/line/ReplyDecoder.h"
@@ -21,7 +24,8 @@
 #include "core/output/OutputMap.h"
 
 CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
-    : QObject(pParent), m_host(this), m_pLine(std::make_unique<CIndicatorLine>()),
+    : QObject(pParent), m_host(this), m_pEvents(std::make_unique<CEventLog>()),
+      m_pHealth(std::make_unique<CLineHealth>(m_pEvents.get())), m_pLine(std::make_unique<CIndicatorLine>()),
       m_pOutputs(std::make_unique<COutputMap>()), m_pDeliveries(std::make_unique<COutputDeliveries>()),
       m_pScales(std::make_unique<CScaleTable>()), m_pMeasurements(std::make_unique<CMeasurementMap>()),
       m_pStateNotifier(std::make_unique<CMeasStateNotifier>(*m_pMeasurements)),
@@ -29,6 +33,14 @@ CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
 {
   m_pLeaders->Scan(&m_host, pluginPatterns);
   connect(m_pDeliveries.get(), &COutputDeliveries::OutputReport, this, &CWevoDoc::OutputReport);
+  connect(m_pDeliveries.get(), &COutputDeliveries::OutputReport, m_pEvents.get(),
+          [this](int nKind, const QString&, qsizetype, const QString& strText) {
+            const int nEvent = nKind == OUTPUT_REPORT_FAILED      ? EVENT_OUTPUT_FAILED
+                               : nKind == OUTPUT_REPORT_RECOVERED ? EVENT_OUTPUT_RECOVERED
+                               : nKind == OUTPUT_REPORT_KEPT      ? EVENT_OUTPUT_KEPT
+                                                                  : EVENT_OUTPUT_LOST;
+            m_pEvents->Add(nEvent, 0, strText);
+          });
 }
 
 CWevoDoc::~CWevoDoc()
@@ -156,6 +168,7 @@ int CWevoDoc::SendDirectCommand(const QString& strText)
 void CWevoDoc::FeedReading(int nAddress, const CWeightValue& gross, const CWeightValue& tare,
                            const CWeightValue& net)
 {
+  m_pHealth->NoteRecord(nAddress, QDateTime::currentDateTime());
   CReadingExtra extra;
   for (qsizetype nPosition = m_pMeasurements->GetStartPosition(); nPosition >= 0;) {
     CMeasurement* pMeasurement = m_pMeasurements->GetNext(nPosition);
@@ -182,6 +195,7 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
   const qint32 bCommErrorBefore = pRequest->m_pScale ? pRequest->m_pScale->m_bCommError : 0;
   pRequest->ApplyToScale();
   m_pStateNotifier->OnRequestApplied(*pRequest, bCommErrorBefore);
+  OnExchangeDone(*pRequest);
   switch (nId) {
   case DOC_NOTIFY_BASE + LINE_REQ_COMMAND:
     if (m_pTerminal) {
@@ -206,9 +220,24 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
   }
 }
 
+void CWevoDoc::OnExchangeDone(const CLineRequest& request)
+{
+  if (!request.m_pScale)
+    return;
+  // A reply that neither sets nor clears the error (a printout query, a set-limits) tells only when
+  // something came back: an empty printout reply is the normal answer of an idle indicator.
+  int nOutcome = EXCHANGE_EMPTY;
+  if (request.GetCommErrorUpdate() == 1)
+    nOutcome = EXCHANGE_FAILED;
+  else if (request.GetCommErrorUpdate() == 0 || !request.m_strReply.isEmpty())
+    nOutcome = EXCHANGE_ANSWERED;
+  m_pHealth->NoteExchange(request.m_nAddress, nOutcome, QDateTime::currentDateTime());
+}
+
 void CWevoDoc::OnLateReply(const CLineRequest& request)
 {
-  const QString strText = CoreString(IDS_LATE_REPLY).arg(request.m_nAddress, 2, 10, QLatin1Char('0'));
+  const QString strText = CEventTexts::LateReply(request.m_nAddress);
+  m_pHealth->NoteLateReply(request.m_nAddress, QDateTime::currentDateTime());
   if (m_pTerminal) {
     m_pTerminal->AppendTraffic(strText + QStringLiteral("\r\n"));
     m_pTerminal->AppendTraffic(QString::fromLatin1(request.m_strReply));
@@ -284,6 +313,14 @@ bool CWevoDoc::MoveScaleView(int nOld, int nNew)
 
 void CWevoDoc::SyncScaleViews()
 {
+  QMap<int, QString> indicators;
+  for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
+    CScale* pScale = GetScale(nAddress);
+    if (pScale->m_nFlags & SCALE_CONFIGURED)
+      indicators.insert(nAddress, pScale->m_strName);
+  }
+  SetHealthPort();
+  m_pHealth->SetIndicators(indicators, QDateTime::currentDateTime());
   for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
     CScale* pScale = GetScale(nAddress);
     if (pScale->m_nFlags & SCALE_CONFIGURED) {
@@ -306,6 +343,14 @@ void CWevoDoc::SetViewsOnline(bool bOnline)
     if ((pScale->m_nFlags & SCALE_CONFIGURED) && pScale->m_pView)
       pScale->m_pView->SetOnline(bOnline);
   }
+  SetHealthPort();
+  m_pHealth->SetLineState(bOnline ? LINE_HEALTH_ONLINE : LINE_HEALTH_OFFLINE, QDateTime::currentDateTime());
+}
+
+void CWevoDoc::SetHealthPort()
+{
+  m_pHealth->SetPort(
+      CEventTexts::PortText(m_pLine->GetPortName(), m_pLine->GetBaudRate(), m_pLine->GetParity()));
 }
 
 void CWevoDoc::UpdateAllViews(int nHint, const void* pObject)
@@ -357,6 +402,8 @@ int CWevoDoc::OnSettings()
     fnWriteLine(values);
     if (!values.m_bGoOnline || m_pLine->OpenPort())
       break;
+    SetHealthPort();
+    m_pHealth->NoteRefused(m_pLine->GetPortErrorText(), QDateTime::currentDateTime());
     // The path and the system's reason go under the message, so the user knows what to mend.
     QString strMessage = CoreString(IDS_ERROR_INIT_PORT_RETRY);
     if (!m_pLine->GetPortErrorText().isEmpty())
@@ -384,6 +431,7 @@ int CWevoDoc::OnSettings()
     SetViewsOnline(true);
     OpenOutputs();
   }
+  m_pEvents->Add(EVENT_SETTINGS, 0, CEventTexts::SettingsApplied(m_pHealth->GetLineText()));
   m_pLine->ClearQueue();
   if (m_pScales->IsModified() || m_pOutputs->IsModified() || m_pMeasurements->IsModified())
     SetModifiedFlag(true);
@@ -421,6 +469,7 @@ void CWevoDoc::OnCloseDocument()
   }
   // After the drain, so that the records it handed on reach a working output before the end.
   m_pDeliveries->StopAll();
+  m_pHealth->SetLineState(LINE_HEALTH_OFFLINE, QDateTime::currentDateTime());
   for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
     GetScale(nAddress)->m_pView = nullptr;
     m_views[nAddress - 1].reset();

@@ -11,7 +11,9 @@
 class CArchive;
 class CDocDialogs;
 class CDurableFile;
+class CEventLog;
 class CIndicatorLine;
+class CLineHealth;
 class CLineRequest;
 class CMeasLeaderRegistry;
 class CMeasStateNotifier;
@@ -70,6 +72,10 @@ public:
   CMeasurementMap& GetMeasurements() { return *m_pMeasurements; }
   CMeasLeaderRegistry& GetLeaders() { return *m_pLeaders; }
   CMeasLeaderHost& GetHost() { return m_host; }
+  // What changed on the line, and how each configured indicator is doing: fed by the document
+  // from the exchanges, late replies, records, output reports, line states and settings it sees.
+  CEventLog& GetEvents() { return *m_pEvents; }
+  CLineHealth& GetHealth() { return *m_pHealth; }
   // The receiver of the line's completions while the document is open; null before and after.
   CPollingTimerSink* GetSink() const { return m_pSink.get(); }
 
@@ -127,9 +133,10 @@ public:
   // is outside 1..99 or they are equal.
   bool MoveScaleView(int nOld, int nNew);
   // Brings the views in line with the scale table: a view for each configured record, shown or
-  // hidden after its show flag; none for free records.
+  // hidden after its show flag; none for free records. The health table takes the same indicators.
   void SyncScaleViews();
-  // SetOnline on the view of each configured record, in address order.
+  // SetOnline on the view of each configured record, in address order; the health table takes the
+  // line's port and the new state.
   void SetViewsOnline(bool bOnline);
   // OnUpdate(nHint, pObject) on every scale view in address order.
   void UpdateAllViews(int nHint, const void* pObject);
@@ -184,10 +191,15 @@ signals:
 
 private:
   void OnLateReply(const CLineRequest& request);
+  void OnExchangeDone(const CLineRequest& request);
+  void SetHealthPort();
   void StoreDisplayPositions();
   void StartDocumentTimer();
 
   CDocLeaderHost m_host;
+  // Before everything that may report to them.
+  std::unique_ptr<CEventLog> m_pEvents;
+  std::unique_ptr<CLineHealth> m_pHealth;
   quint32 m_nTimerId = 0;
   bool m_bClosing = false;
   // What the direct-command dialog remembers between uses.

@@ -7,6 +7,7 @@
 #include "core/doc/ScaleTable.h"
 #include "core/doc/ScaleView.h"
 #include "core/doc/WevoDoc.h"
+#include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
 #include "core/measure/MeasurementMap.h"
 #include "core/output/OutputMap.h"
@@ -62,8 +63,10 @@ bool CWevoDoc::OnOpenDocument(const QString& strPath)
   SetModifiedFlag(false);
 
   StartDocumentTimer();
-  if (m_pLine->IsOnline())
-    m_pLine->OpenPort();
+  if (m_pLine->IsOnline() && !m_pLine->OpenPort()) {
+    SetHealthPort();
+    m_pHealth->NoteRefused(m_pLine->GetPortErrorText(), QDateTime::currentDateTime());
+  }
   SyncScaleViews();
   if (m_pLine->IsOnline()) {
     SetViewsOnline(true);

@@ -1,0 +1,18 @@
+#include "cli/run/RunObserver.h"
+
+#include "cli/Console.h"
+#include "core/health/EventEntry.h"
+
+void CRunObserver::OnEvent(const CEventEntry& entry)
+{
+  switch (entry.m_nKind) {
+  case EVENT_OUTPUT_FAILED:
+  case EVENT_OUTPUT_RECOVERED:
+  case EVENT_OUTPUT_LOST:
+  case EVENT_OUTPUT_KEPT:
+    CConsole::ErrLine(entry.m_strText);
+    break;
+  default:
+    break;
+  }
+}

@@ -1,0 +1,161 @@
+#include "core/doc/ScaleTable.h"
+#include "core/health/EventLog.h"
+#include "core/health/LineHealth.h"
+#include "core/line/IndicatorLine.h"
+#include "sim/SimBus.h"
+#include "tests/support/DocFakes.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr int WAIT_MS = 15000;
+
+// A document polling simulated indicators, made through File New and the Settings sheet.
+struct CHealthFixture
+{
+  CHealthFixture() : doc(QStringList{})
+  {
+    doc.SetScaleViewFactory(&factory);
+    doc.SetPrompt(&prompt);
+    doc.SetDialogs(&dialogs);
+    doc.SetTerminalView(&terminal);
+    factory.m_bPolls = true;
+  }
+  bool GoOnline(const QString& strPort, const QList<int>& addresses)
+  {
+    dialogs.m_fnSheet = [this, strPort, addresses](int, CSerialPageValues& values) {
+      values.m_strPortName = strPort;
+      values.m_bGoOnline = true;
+      for (int nAddress : addresses) {
+        CScale* pScale = doc.GetScale(nAddress);
+        pScale->m_nFlags = SCALE_CONFIGURED;
+        pScale->m_strName = QStringLiteral("Scale %1").arg(nAddress);
+        pScale->m_nRefreshMs = 100;
+      }
+      return true;
+    };
+    return doc.OnNewDocument() && doc.GetLine().IsOnline();
+  }
+  int State(int nAddress) { return doc.GetHealth().GetRow(nAddress)->m_nState; }
+  QStringList EventTexts(int nAddress)
+  {
+    QStringList texts;
+    for (const CEventEntry& entry : doc.GetEvents().GetSince(0)) {
+      if (entry.m_nAddress == nAddress)
+        texts << entry.m_strText;
+    }
+    return texts;
+  }
+
+  CFakeViewFactory factory;
+  CRecordingPrompt prompt;
+  CFakeDialogs dialogs;
+  CRecordingTerminal terminal;
+  CWevoDoc doc;
+};
+
+} // namespace
+
+// The document feeds its health table and event log from what its line does.
+class tst_DocHealth : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void silentIndicator();
+  void lateIndicator();
+  void recordsCounted();
+  void refusedPort();
+};
+
+void tst_DocHealth::silentIndicator()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  for (int nAddress : {1, 2, 3})
+    QVERIFY(bus.AddIndicator(nAddress));
+  CHealthFixture f;
+  QVERIFY(f.GoOnline(bus.SlavePath(), {1, 2, 3}));
+  const CLineHealth& health = f.doc.GetHealth();
+  QCOMPARE(health.GetAddresses(), (QList<int>{1, 2, 3}));
+  const QString strPort = bus.SlavePath() + QStringLiteral(" 9600 8N1");
+  QCOMPARE(health.GetLineText(), strPort + QStringLiteral(" on-line"));
+  QCOMPARE(f.EventTexts(0), QStringList{"Settings applied: " + strPort + " on-line"});
+  QTRY_VERIFY_WITH_TIMEOUT(health.GetRow(2)->m_lastGood.isValid(), WAIT_MS);
+
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  QVERIFY(bus.SetFaults(2, silent));
+  QTRY_COMPARE_WITH_TIMEOUT(f.State(2), int(HEALTH_COMM_ERROR), WAIT_MS);
+  QCOMPARE(f.EventTexts(2), QStringList{"02 Scale 2: communication error"});
+  QCOMPARE(health.GetFailingCount(), 1);
+  QCOMPARE(health.GetLineText(), strPort + QStringLiteral(" on-line, 1 of 3 not answering"));
+  const CIndicatorHealth* pRow = health.GetRow(2);
+  QVERIFY(pRow->m_nFailures > 0);
+  QVERIFY(pRow->m_since >= pRow->m_lastGood);
+  QCOMPARE(f.State(1), int(HEALTH_OK));
+  QCOMPARE(f.State(3), int(HEALTH_OK));
+
+  QVERIFY(bus.SetFaults(2, CSimFaults()));
+  QTRY_COMPARE_WITH_TIMEOUT(f.State(2), int(HEALTH_OK), WAIT_MS);
+  QCOMPARE(f.EventTexts(2), (QStringList{"02 Scale 2: communication error", "02 Scale 2: answering again"}));
+  QCOMPARE(health.GetFailingCount(), 0);
+
+  // Closing takes the rows off-line.
+  f.doc.OnCloseDocument();
+  QCOMPARE(f.State(1), int(HEALTH_OFFLINE));
+  QCOMPARE(health.GetLineText(), strPort + QStringLiteral(" off-line"));
+}
+
+void tst_DocHealth::lateIndicator()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(4));
+  CSimFaults late;
+  late.m_nLateMs = 150;
+  QVERIFY(bus.SetFaults(4, late));
+  CHealthFixture f;
+  QVERIFY(f.GoOnline(bus.SlavePath(), {4}));
+  QTRY_COMPARE_WITH_TIMEOUT(f.State(4), int(HEALTH_LATE_REPLIES), WAIT_MS);
+  QVERIFY(f.doc.GetHealth().GetRow(4)->m_nLateReplies > 0);
+  QVERIFY(f.EventTexts(4).contains(QStringLiteral("late reply from 04")));
+  // An indicator that answers, late, is not counted among those that do not answer.
+  QCOMPARE(f.doc.GetHealth().GetFailingCount(), 0);
+}
+
+void tst_DocHealth::recordsCounted()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(6));
+  QVERIFY(bus.SetLoad(6, 1.5));
+  QVERIFY(bus.QueuePrintout(6));
+  QVERIFY(bus.QueuePrintout(6));
+  CHealthFixture f;
+  QVERIFY(f.GoOnline(bus.SlavePath(), {6}));
+  QTRY_COMPARE_WITH_TIMEOUT(f.doc.GetHealth().GetRow(6)->GetRecordsOn(QDate::currentDate()), 2, WAIT_MS);
+}
+
+void tst_DocHealth::refusedPort()
+{
+  CHealthFixture f;
+  const QString strMissing = QStringLiteral("/dev/wevo-no-such-port");
+  // The sheet asks for a port that is not there; the Retry question is answered no.
+  f.dialogs.m_fnSheet = [strMissing](int, CSerialPageValues& values) {
+    values.m_strPortName = strMissing;
+    values.m_bGoOnline = true;
+    return true;
+  };
+  QVERIFY(f.doc.OnNewDocument());
+  QVERIFY(!f.doc.GetLine().IsOnline());
+  const QList<CEventEntry> events = f.doc.GetEvents().GetSince(0);
+  QCOMPARE(events.size(), 2);
+  QCOMPARE(events[0].m_nKind, int(EVENT_LINE_REFUSED));
+  QVERIFY2(events[0].m_strText.startsWith("Line refused: " + strMissing), qPrintable(events[0].m_strText));
+  QCOMPARE(events[1].m_strText, QStringLiteral("Settings applied: /dev/wevo-no-such-port 9600 8N1 off-line"));
+}
+
+QTEST_GUILESS_MAIN(tst_DocHealth)
+#include "tst_dochealth.moc"
