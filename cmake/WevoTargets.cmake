@@ -38,8 +38,10 @@ function(wevo_add_test source)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  # State such as the outputs' spool files stays in the build tree, never in the user's own.
-  set(env "QT_QPA_PLATFORM=offscreen" "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name}")
+  # State such as the outputs' spool files, and data such as the records databases, stay in the build
+  # tree, never in the user's own.
+  set(env "QT_QPA_PLATFORM=offscreen" "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name}"
+          "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}")
   if(WEVO_SANITIZE)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()

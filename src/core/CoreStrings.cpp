@@ -69,6 +69,25 @@ QString CoreString(int nId)
       {IDS_PORT_TEXT_NONE, QStringLiteral("%1 %2 8N1")},
       {IDS_PORT_TEXT_ODD, QStringLiteral("%1 %2 7O1")},
       {IDS_PORT_TEXT_EVEN, QStringLiteral("%1 %2 7E1")},
+      {IDS_NOMINAL_FORM,
+       QStringLiteral("%1: a nominal quantity is a number above 0 and a unit, e.g. 500 g.")},
+      {IDS_NOMINAL_ENTRY,
+       QStringLiteral("%1: each entry is an address from 1 to 99, once, and a quantity, e.g. 05=500 g.")},
+      {IDS_RECORDS_DB_ERROR, QStringLiteral("%1: cannot %2: %3")},
+      {IDS_RECORDS_CONNECT, QStringLiteral("connect")},
+      {IDS_RECORDS_UPGRADE, QStringLiteral("check or upgrade the tables")},
+      {IDS_RECORDS_WRITE, QStringLiteral("write the record")},
+      {IDS_RECORDS_READ, QStringLiteral("read the records")},
+      {IDS_RECORDS_NO_DRIVER, QStringLiteral("the Qt SQL driver is not installed")},
+      {IDS_RECORDS_NEWER,
+       QStringLiteral("%1 is a records database of layout version %2; this program knows versions up to %3 "
+                      "and leaves it untouched. Use a newer Wevo.")},
+      {IDS_RECORDS_BAD_URL,
+       QStringLiteral("%1: not a database URL of the form postgresql://user@host:port/dbname.")},
+      {IDS_RECORDS_URL_OPTION,
+       QStringLiteral("%1: unknown URL option %2 (known: password, sslmode, application_name).")},
+      {IDS_RECORDS_NO_DATABASE, QStringLiteral("No records database is named.")},
+      {IDS_NOMINAL_UNIT, QStringLiteral("%1: the unit of a nominal quantity is kg, g, lb or oz.")},
   };
   return table.value(nId);
 }

@@ -68,6 +68,21 @@ enum CoreStringId : int {
   IDS_PORT_TEXT_NONE = 2470,
   IDS_PORT_TEXT_ODD = 2471,
   IDS_PORT_TEXT_EVEN = 2472,
+  // A nominal quantity that cannot be read, the text in %1.
+  IDS_NOMINAL_FORM = 2600,
+  IDS_NOMINAL_UNIT = 2601,
+  IDS_NOMINAL_ENTRY = 2602,
+  // The records database: "%1: cannot %2: %3" names the database, the step and the reason.
+  IDS_RECORDS_DB_ERROR = 2610,
+  IDS_RECORDS_CONNECT = 2611,
+  IDS_RECORDS_UPGRADE = 2612,
+  IDS_RECORDS_WRITE = 2613,
+  IDS_RECORDS_READ = 2614,
+  IDS_RECORDS_NO_DRIVER = 2615,
+  IDS_RECORDS_NEWER = 2616,
+  IDS_RECORDS_BAD_URL = 2617,
+  IDS_RECORDS_URL_OPTION = 2618,
+  IDS_RECORDS_NO_DATABASE = 2619,
 };
 
 // The text of id; an empty text for an id the table does not hold.

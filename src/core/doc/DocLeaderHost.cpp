@@ -4,6 +4,8 @@
 #include "core/output/OutputMap.h"
 #include "core/weight/WeightValue.h"
 
+#include <QFileInfo>
+
 int CDocLeaderHost::GetFirstAddress() const
 {
   return m_pDoc->GetFirstAddress();
@@ -43,4 +45,15 @@ int CDocLeaderHost::SendLimits(int nAddress, const CWeightValue* pOver, const CW
   if (!pOver || !pUnder || !pTare)
     return 0;
   return m_pDoc->SendLimits(nAddress, *pOver, *pUnder, *pTare);
+}
+
+QString CDocLeaderHost::GetSetupName() const
+{
+  const QString strPath = m_pDoc->GetPathName();
+  return strPath.isEmpty() ? QString() : QFileInfo(strPath).completeBaseName();
+}
+
+void CDocLeaderHost::Report(int nKind, const QString& strSource, qsizetype nRecords, const QString& strText)
+{
+  emit m_pDoc->OutputReport(nKind, strSource, nRecords, strText);
 }

@@ -18,6 +18,8 @@ public:
   void SetModified() override;
   int SendLimits(int nAddress, const CWeightValue* pOver, const CWeightValue* pUnder,
                  const CWeightValue* pTare) override;
+  QString GetSetupName() const override;
+  void Report(int nKind, const QString& strSource, qsizetype nRecords, const QString& strText) override;
 
 private:
   CWevoDoc* m_pDoc;

@@ -33,4 +33,18 @@ public:
   // queueing result (non-zero queued), 0 when nothing was queued.
   virtual int SendLimits(int nAddress, const CWeightValue* pOver, const CWeightValue* pUnder,
                          const CWeightValue* pTare) = 0;
+
+  // Additions to the described host, after its slots, with bodies so that older hosts still build.
+  // The set-up's name (its file name without folder and extension); "" while it has none.
+  virtual QString GetSetupName() const { return QString(); }
+  // A leader's own delivery (its database, its broker) reports as an output's does, once per
+  // outage: nKind is an OutputReportKind, strSource names what failed (the measurement), strText is
+  // the text to show.
+  virtual void Report(int nKind, const QString& strSource, qsizetype nRecords, const QString& strText)
+  {
+    Q_UNUSED(nKind);
+    Q_UNUSED(strSource);
+    Q_UNUSED(nRecords);
+    Q_UNUSED(strText);
+  }
 };
