@@ -51,6 +51,12 @@ QString NextConnectionName()
   return QStringLiteral("wevo-records-%1").arg(nNext++);
 }
 
+// A text for a NOT NULL column: a null text goes in as an empty one.
+QVariant Text(const QString& str)
+{
+  return str.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(str);
+}
+
 void BindWeight(QSqlQuery& query, const CWeightValue& value, bool bWithValid)
 {
   if (value.m_bValid) {
@@ -282,13 +288,13 @@ bool CRecordDatabase::Insert(const CWeighingRecord& record, QString& strError)
     marks << QStringLiteral("?");
   query.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
                     .arg(QLatin1String(RECORDS_COLUMNS), marks.join(u',')));
-  query.addBindValue(record.m_strId);
-  query.addBindValue(record.m_strSetupId);
+  query.addBindValue(Text(record.m_strId));
+  query.addBindValue(Text(record.m_strSetupId));
   query.addBindValue(record.m_nSequence);
   query.addBindValue(record.m_nTimeMs);
-  query.addBindValue(record.m_strSetup);
+  query.addBindValue(Text(record.m_strSetup));
   query.addBindValue(record.m_nAddress);
-  query.addBindValue(record.m_strScale);
+  query.addBindValue(Text(record.m_strScale));
   BindWeight(query, record.m_gross, true);
   BindWeight(query, record.m_tare, true);
   BindWeight(query, record.m_net, true);
@@ -296,7 +302,7 @@ bool CRecordDatabase::Insert(const CWeighingRecord& record, QString& strError)
   BindWeight(query, record.m_upper, false);
   const QString strVerdict = CWeighingRecord::VerdictWord(record.m_nVerdict);
   query.addBindValue(strVerdict.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(strVerdict));
-  query.addBindValue(record.m_strLot);
+  query.addBindValue(Text(record.m_strLot));
   if (!query.exec()) {
     strError = Failure(CoreString(IDS_RECORDS_WRITE), query.lastError().text());
     return false;
