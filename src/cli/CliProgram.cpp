@@ -7,9 +7,11 @@
 #include "cli/commands/DumpCommand.h"
 #include "cli/commands/LoadCommand.h"
 #include "cli/commands/NewCommand.h"
+#include "cli/commands/RecordsCommand.h"
 #include "cli/commands/RunCommand.h"
 #include "cli/commands/SendCommand.h"
 #include "cli/commands/SetCommand.h"
+#include "cli/commands/StatsCommand.h"
 #include "core/CoreStrings.h"
 #include "core/ProgramHelp.h"
 
@@ -23,6 +25,8 @@ CCliProgram::CCliProgram()
   m_commands.push_back(std::make_unique<CDetectCommand>());
   m_commands.push_back(std::make_unique<CSendCommand>());
   m_commands.push_back(std::make_unique<CDemoCommand>());
+  m_commands.push_back(std::make_unique<CRecordsCommand>());
+  m_commands.push_back(std::make_unique<CStatsCommand>());
 }
 
 int CCliProgram::Run(const QStringList& args)

@@ -225,41 +225,65 @@ bool CRecordDatabase::IsOpen() const
   return m_db.isValid() && m_db.isOpen();
 }
 
-bool CRecordDatabase::Upgrade(QString& strError)
+bool CRecordDatabase::ReadVersion(int& nVersion, bool& bHasRow, QString& strError)
 {
-  const bool bServer = m_db.driverName() == QLatin1String("QPSQL");
   QSqlQuery query(m_db);
-  // One set-up at a time looks at the layout and changes it, so two starting together cannot both
-  // make the tables.
-  const bool bBegun = bServer ? m_db.transaction() : query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-  if (!bBegun) {
-    strError = Failure(CoreString(IDS_RECORDS_UPGRADE), m_db.lastError().text());
+  nVersion = 0;
+  bHasRow = false;
+  // A database that has no version table yet is new (or of version 0) and is made.
+  if (!m_db.tables().contains(QStringLiteral("wevo_schema")))
+    return true;
+  if (!query.exec(QStringLiteral("SELECT version FROM wevo_schema"))) {
+    strError = Failure(CoreString(IDS_RECORDS_UPGRADE), query.lastError().text());
     return false;
   }
-  auto fail = [&](const QSqlQuery& failed) {
-    strError = Failure(CoreString(IDS_RECORDS_UPGRADE), failed.lastError().text());
+  bHasRow = query.next();
+  if (bHasRow)
+    nVersion = query.value(0).toInt();
+  if (nVersion > RECORDS_SCHEMA_VERSION) {
+    strError = CoreString(IDS_RECORDS_NEWER).arg(m_strShown).arg(nVersion).arg(RECORDS_SCHEMA_VERSION);
+    return false;
+  }
+  return true;
+}
+
+bool CRecordDatabase::Upgrade(QString& strError)
+{
+  int nVersion = 0;
+  bool bHasRow = false;
+  // Reading needs no lock: a database that is up to date is used as it is, also when read-only.
+  if (!ReadVersion(nVersion, bHasRow, strError))
+    return false;
+  if (bHasRow && nVersion == RECORDS_SCHEMA_VERSION)
+    return true;
+
+  const bool bServer = m_db.driverName() == QLatin1String("QPSQL");
+  QSqlQuery query(m_db);
+  // One set-up at a time changes the layout, so two starting together cannot both make the tables.
+  const bool bBegun = bServer ? m_db.transaction() : query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+  if (!bBegun) {
+    strError = Failure(CoreString(IDS_RECORDS_UPGRADE),
+                       bServer ? m_db.lastError().text() : query.lastError().text());
+    return false;
+  }
+  auto rollBack = [&] {
     if (bServer)
       m_db.rollback();
     else
       QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     return false;
   };
+  auto fail = [&](const QSqlQuery& failed) {
+    strError = Failure(CoreString(IDS_RECORDS_UPGRADE), failed.lastError().text());
+    return rollBack();
+  };
   if (bServer && !query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7236130)")))
     return fail(query);
   if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS wevo_schema (version INTEGER NOT NULL)")))
     return fail(query);
-  if (!query.exec(QStringLiteral("SELECT version FROM wevo_schema")))
-    return fail(query);
-  int nVersion = 0;
-  const bool bHasRow = query.next();
-  if (bHasRow)
-    nVersion = query.value(0).toInt();
-  query.finish();
-  if (nVersion > RECORDS_SCHEMA_VERSION) {
-    fail(query);
-    strError = CoreString(IDS_RECORDS_NEWER).arg(m_strShown).arg(nVersion).arg(RECORDS_SCHEMA_VERSION);
-    return false;
-  }
+  // Another set-up may have upgraded it while this one waited for the lock.
+  if (!ReadVersion(nVersion, bHasRow, strError))
+    return rollBack();
   const QList<QStringList>& steps = SchemaSteps();
   for (int nStep = nVersion; nStep < RECORDS_SCHEMA_VERSION; ++nStep) {
     for (const QString& strStatement : steps[nStep]) {
@@ -267,7 +291,7 @@ bool CRecordDatabase::Upgrade(QString& strError)
         return fail(query);
     }
   }
-  if (nVersion != RECORDS_SCHEMA_VERSION) {
+  if (!bHasRow || nVersion != RECORDS_SCHEMA_VERSION) {
     query.prepare(bHasRow ? QStringLiteral("UPDATE wevo_schema SET version = ?")
                           : QStringLiteral("INSERT INTO wevo_schema (version) VALUES (?)"));
     query.addBindValue(RECORDS_SCHEMA_VERSION);

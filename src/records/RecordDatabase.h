@@ -53,6 +53,9 @@ public:
 private:
   bool OpenServer(const QString& strUrl, QString& strError);
   bool Upgrade(QString& strError);
+  // The layout version (0 with no version table) and whether the table has its row; false for a
+  // newer version than this program knows or when it cannot be read.
+  bool ReadVersion(int& nVersion, bool& bHasRow, QString& strError);
   QString Failure(const QString& strWhat, const QString& strReason) const;
 
   QString m_strConnection;

@@ -34,6 +34,8 @@ void CRecordStatistics::Compute(const std::vector<CWeighingRecord>& records, con
     if (m_nUnit < 0)
       m_nUnit = record.m_net.m_nUnit;
     values.push_back(CWeighingRecord::Number(record.m_net));
+    if (record.m_net.m_nDecimals != 255)
+      m_nDecimals = std::max(m_nDecimals, int(record.m_net.m_nDecimals));
     switch (record.m_nVerdict) {
     case RECORD_VERDICT_UNDER:
       ++m_nUnder;

@@ -45,6 +45,8 @@ public:
   QList<QPair<QString, qsizetype>> m_units;
   // The one unit of the figures below (a WeightUnit code); lb/oz figures are decimal pounds.
   int m_nUnit = -1;
+  // The most decimals a counted weight was printed with, for showing the figures.
+  int m_nDecimals = 0;
   double m_dMean = 0;
   // Sample standard deviation (n - 1), as spreadsheets give it; only with two records or more.
   double m_dDeviation = 0;
