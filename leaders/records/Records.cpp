@@ -81,11 +81,6 @@ int CRecords::OnReading(int nAddress, const QString& strScaleName, CWeightValue 
   return m_pDelivery->Submit(block.constData(), static_cast<quint32>(block.size()));
 }
 
-qsizetype CRecords::GetPendingCount() const
-{
-  return m_pDelivery ? m_pDelivery->GetPendingCount() : 0;
-}
-
 void CRecords::StartDelivery()
 {
   const QString strDatabase = GetDatabase();

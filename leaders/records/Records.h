@@ -54,8 +54,6 @@ public:
   // The row OnReading queues for one record at nTimeMs; advances the sequence.
   CWeighingRecord MakeRecord(qint64 nTimeMs, int nAddress, const QString& strScaleName,
                              const CWeightValue& gross, const CWeightValue& tare, const CWeightValue& net);
-  // Rows queued and not yet stored.
-  qsizetype GetPendingCount() const;
 
   // Stored in the set-up file, so that the same set-up always writes under the same id.
   QString m_strSetupId;
