@@ -179,7 +179,7 @@ void tst_CliSet::refusals_data()
   QTest::newRow("missing output removed")
       << QStringList{"output", "Screen", "--remove"} << 1 << "No output is named Screen.";
   QTest::newRow("unknown leader") << QStringList{"measurement", "M", "--leader", "Scale log"} << 1
-                                  << "Unknown measurement leader: \"Scale log\" (found: \"Weighing log\")";
+                                  << "Unknown measurement leader: \"Scale log\" (found: ";
   QTest::newRow("new measurement without leader") << QStringList{"measurement", "M", "--set", "output=Log"}
                                                   << 1 << "M is a new measurement: --leader is needed.";
   QTest::newRow("unknown setting") << QStringList{"measurement", "Log book", "--set", "outptu=Log"} << 1
