@@ -33,7 +33,8 @@ CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
 {
   m_pLeaders->Scan(&m_host, pluginPatterns);
   connect(m_pDeliveries.get(), &COutputDeliveries::OutputReport, this, &CWevoDoc::OutputReport);
-  connect(m_pDeliveries.get(), &COutputDeliveries::OutputReport, m_pEvents.get(),
+  // Reports of the leaders' own deliveries (CMeasLeaderHost::Report) come through the same signal.
+  connect(this, &CWevoDoc::OutputReport, m_pEvents.get(),
           [this](int nKind, const QString&, qsizetype, const QString& strText) {
             const int nEvent = nKind == OUTPUT_REPORT_FAILED      ? EVENT_OUTPUT_FAILED
                                : nKind == OUTPUT_REPORT_RECOVERED ? EVENT_OUTPUT_RECOVERED
