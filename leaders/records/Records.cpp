@@ -2,6 +2,7 @@
 
 #include "core/doc/Archive.h"
 #include "core/doc/ArchiveException.h"
+#include "core/doc/Scale.h"
 #include "core/measure/MeasLeaderHost.h"
 #include "core/output/OutputDeliveries.h"
 #include "core/output/OutputDelivery.h"
@@ -42,11 +43,18 @@ QString CRecords::GetDatabase() const
   return CRecordDatabase::DefaultPath(m_pHost ? m_pHost->GetSetupName() : QString());
 }
 
-void CRecords::SetLimits(int nAddress, const CWeightValue& lower, const CWeightValue& upper)
+void CRecords::OnScaleStatus(int, const CScale&, const QDateTime&)
+{
+  StartDelivery();
+}
+
+void CRecords::OnScaleLimits(int nAddress, const CScale& scale, const QDateTime&)
 {
   if (nAddress >= 1 && nAddress <= static_cast<int>(m_limits.size()))
-    m_limits[static_cast<size_t>(nAddress - 1)] = {lower, upper};
+    m_limits[static_cast<size_t>(nAddress - 1)] = {scale.m_under, scale.m_over};
 }
+
+void CRecords::OnScaleCommError(int, bool, const QDateTime&) {}
 
 CWeighingRecord CRecords::MakeRecord(qint64 nTimeMs, int nAddress, const QString& strScaleName,
                                      const CWeightValue& gross, const CWeightValue& tare,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/measure/MeasSettings.h"
+#include "core/measure/MeasStateListener.h"
 #include "core/measure/Measurement.h"
 #include "core/weight/WeightValue.h"
 
@@ -22,7 +23,7 @@ constexpr quint16 RECS_ARCHIVE_VERSION = 1;
 // spool file until it is back, and the host is told once per outage. Each row's id is the set-up's
 // id (made once and stored with the set-up), the run and a sequence, so a row written twice stays
 // one row.
-class CRecords : public QObject, public CMeasurement, public CMeasSettings
+class CRecords : public QObject, public CMeasurement, public CMeasSettings, public CMeasStateListener
 {
   Q_OBJECT
 
@@ -47,8 +48,12 @@ public:
   QString GetSetting(const QString& strKey) const override;
   bool SetSetting(const QString& strKey, const QString& strValue, QString& strError) override;
 
+  // The line runs: rows a former run kept are written from now on, before any new printout.
+  void OnScaleStatus(int nAddress, const CScale& scale, const QDateTime& time) override;
   // The indicator's check limits as last read, given to the rows that follow.
-  void SetLimits(int nAddress, const CWeightValue& lower, const CWeightValue& upper);
+  void OnScaleLimits(int nAddress, const CScale& scale, const QDateTime& time) override;
+  // Rows keep the limits last read while an indicator does not answer.
+  void OnScaleCommError(int nAddress, bool bError, const QDateTime& lastGoodReply) override;
   // The database the rows go to: the setting, or the default file named after the set-up.
   QString GetDatabase() const;
   // The row OnReading queues for one record at nTimeMs; advances the sequence.

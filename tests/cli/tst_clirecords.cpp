@@ -50,7 +50,16 @@ QList<QList<QByteArray>> CsvRows(const QByteArray& csv)
 }
 
 // Columns of the CSV.
-enum { CSV_ADDRESS = 3, CSV_SCALE = 4, CSV_NET = 9, CSV_NET_UNIT = 10, CSV_LOT = 16 };
+enum {
+  CSV_ADDRESS = 3,
+  CSV_SCALE = 4,
+  CSV_NET = 9,
+  CSV_NET_UNIT = 10,
+  CSV_LOWER = 11,
+  CSV_UPPER = 13,
+  CSV_VERDICT = 15,
+  CSV_LOT = 16
+};
 
 QList<CSentRecord> Listed(const QList<QList<QByteArray>>& rows)
 {
@@ -128,11 +137,23 @@ void tst_CliRecords::runFillsTheDatabase()
   QVERIFY(csv.out.startsWith("id,time,setup,address,scale,gross"));
   const QList<QList<QByteArray>> rows = CsvRows(csv.out);
   QCOMPARE(Listed(rows), sent);
+  qsizetype nWithLimits = 0;
   for (const QList<QByteArray>& row : rows) {
     QCOMPARE(row[CSV_SCALE], row[CSV_ADDRESS] == "5" ? QByteArray("Filler") : QByteArray("Bagger"));
     QCOMPARE(row[CSV_NET_UNIT], QByteArray("kg"));
     QCOMPARE(row[CSV_LOT], QByteArray("L-1"));
+    // Once the indicator's limits were read, each row carries them and the verdict they give.
+    if (row[CSV_LOWER].isEmpty())
+      continue;
+    ++nWithLimits;
+    const double dNet = row[CSV_NET].toDouble();
+    const QByteArray verdict = dNet < row[CSV_LOWER].toDouble()   ? "under"
+                               : dNet > row[CSV_UPPER].toDouble() ? "over"
+                                                                  : "accept";
+    QCOMPARE(row[CSV_VERDICT], verdict);
   }
+  // Only a printout of the very first round comes before its indicator's limits.
+  QVERIFY(nWithLimits >= rows.size() - 2);
 
   // One address, as a table: a line per record and the count.
   const CCliResult table = RunCli({"records", m_strFilled, "--address", "12"});

@@ -1,4 +1,6 @@
 #include "core/doc/Archive.h"
+#include "core/doc/Scale.h"
+#include "core/measure/MeasStateListener.h"
 #include "core/output/OutputDelivery.h"
 #include "core/records/WeighingRecord.h"
 #include "records/RecordDatabase.h"
@@ -69,6 +71,7 @@ private slots:
   void keepsItsSettingsInTheSetup();
   void storesEveryRecord();
   void defaultDatabaseIsNamedAfterTheSetup();
+  void verdictFromTheLimitsLastRead();
   void databaseDownForAWhile();
   void rowsKeptOverARestart();
 
@@ -222,6 +225,38 @@ void TestRecordsLeader::defaultDatabaseIsNamedAfterTheSetup()
   QCOMPARE(CRecordDatabase::DefaultPath(QStringLiteral("line-1")), strDefault);
   QVERIFY(!Rows(strDefault).empty());
   QCOMPARE(Rows(strDefault).back().m_nAddress, 7);
+}
+
+void TestRecordsLeader::verdictFromTheLimitsLastRead()
+{
+  std::unique_ptr<CMeasurement> pRecords = Make(m_strDatabase);
+  auto* pListener = dynamic_cast<CMeasStateListener*>(pRecords.get());
+  QVERIFY(pListener);
+  CScale scale;
+  scale.m_under = Grams(495);
+  scale.m_over = Grams(505);
+  pListener->OnScaleLimits(5, scale, QDateTime::currentDateTime());
+  for (double dNet : {494.9, 495.0, 505.0, 505.1})
+    QCOMPARE(Feed(*pRecords, 5, dNet), 0);
+  QCOMPARE(Feed(*pRecords, 12, 500), 0);
+  // Limits in another unit than the net give no verdict, but are kept with the row.
+  CWeightValue kg = Grams(0.5);
+  kg.m_nUnit = WEIGHT_UNIT_KG;
+  scale.m_under = kg;
+  pListener->OnScaleLimits(5, scale, QDateTime::currentDateTime());
+  pListener->OnScaleCommError(5, true, QDateTime());
+  QCOMPARE(Feed(*pRecords, 5, 500), 0);
+  QTRY_COMPARE(Rows(m_strDatabase).size(), size_t(6));
+  const std::vector<CWeighingRecord> rows = Rows(m_strDatabase);
+  QList<int> verdicts;
+  for (const CWeighingRecord& row : rows)
+    verdicts << row.m_nVerdict;
+  QCOMPARE(verdicts, (QList<int>{RECORD_VERDICT_UNDER, RECORD_VERDICT_ACCEPT, RECORD_VERDICT_ACCEPT,
+                                 RECORD_VERDICT_OVER, RECORD_VERDICT_NONE, RECORD_VERDICT_NONE}));
+  QCOMPARE(rows[0].m_lower.m_dValue, 495.0);
+  QCOMPARE(rows[0].m_upper.m_dValue, 505.0);
+  QVERIFY(!rows[4].m_lower.m_bValid);
+  QCOMPARE(rows[5].m_lower.m_strUnit, QStringLiteral("kg"));
 }
 
 void TestRecordsLeader::databaseDownForAWhile()
