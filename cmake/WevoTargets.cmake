@@ -1,4 +1,5 @@
 # Helpers every CMakeLists of the project uses, so that warnings, plug-ins and tests are set up alike.
+set(WEVO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Warnings on and fatal for the project's own code (not for generated moc files' includes).
 function(wevo_target_warnings target)
@@ -21,7 +22,8 @@ function(wevo_add_leader name)
 endfunction()
 
 # One QtTest class per file: the test is named after the file (tst_weightvalue.cpp -> tst_weightvalue).
-# Tests link the libraries and never recompile their sources.
+# Tests link the libraries and never recompile their sources. WEVO_TEST_CASES_APART_<name>, set
+# before, lists the test functions of the file that run as tests of their own (name:function).
 function(wevo_add_test source)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
@@ -34,7 +36,24 @@ function(wevo_add_test source)
     WEVO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   wevo_target_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  # A program whose every case skipped (a tool missing for initTestCase) shows as skipped.
+  set(tests ${name})
+  set(apart ${WEVO_TEST_CASES_APART_${name}})
+  if(apart)
+    # Cases that skip on some machines (hardware, root) are tests of their own, so that CTest shows
+    # their skips; the program's test runs all its other cases.
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> "-DAPART=${apart}"
+                                  -P ${WEVO_CMAKE_DIR}/RunTestCasesBut.cmake)
+    foreach(case IN LISTS apart)
+      add_test(NAME ${name}:${case} COMMAND ${name} ${case})
+      set_tests_properties(${name}:${case} PROPERTIES
+        SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped")
+      list(APPEND tests ${name}:${case})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "Totals: 0 passed, 0 failed, [1-9][0-9]* skipped")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -45,7 +64,7 @@ function(wevo_add_test source)
   if(WEVO_SANITIZE)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
 endfunction()
 
 # Every tst_*.cpp below a folder becomes a test linking the given libraries.
