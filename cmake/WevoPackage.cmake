@@ -25,9 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${WEVO_MAKER_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The project's own libraries come with the package; dpkg-shlibdeps finds them in the staging tree.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
-# The fonts the front panels and dialogs ask for by name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, ser2net")
+# What no library links and dpkg-shlibdeps cannot see: the fonts the front panels and dialogs ask
+# for by name, and the Qt SQL driver the records leader opens by default (SQLite; PostgreSQL by URL).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, ser2net, libqt6sql6-psql")
 # The service's user, made when the package is installed on a system that runs systemd.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/res/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
