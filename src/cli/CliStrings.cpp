@@ -33,8 +33,9 @@ QString CliString(int nId)
        QStringLiteral(
            "Usage: wevo-cli COMMAND [OPTIONS]\n%1\n\nOptions:\n  -h, --help  %2\n  --version   %3\n\n"
            "Commands:\n")},
-      {IDS_CLI_PROGRAM_HELP_END, QStringLiteral("\n'wevo-cli COMMAND --help' shows a command's options.\n"
-                                                "Exit codes: 0 success, 1 the work failed, 2 usage error.")},
+      {IDS_CLI_PROGRAM_HELP_END,
+       QStringLiteral("\n'wevo-cli COMMAND --help' shows a command's options.\n"
+                      "Exit codes: 0 success, 1 the work failed, 2 usage error, 3 records were lost (run).")},
       {IDS_CLI_SUMMARY_NEW,
        QStringLiteral(
            "Writes a new set-up file: line settings, 99 free scales, no outputs or measurements.")},
@@ -180,8 +181,9 @@ QString CliString(int nId)
                       "printers, serial ports). Without --events, stderr gets one line per record, per\n"
                       "change of an indicator's state and per output report (time-stamped unless stderr\n"
                       "is the journal) and a summary at the end; --events prints them as JSON on stdout.\n"
-                      "\nExit codes: 0 the run ended (--for, SIGINT or SIGTERM), 1 the set-up could not be\n"
-                      "loaded or its line not opened, 2 usage error.\n")},
+                      "\nExit codes: 0 the run ended (--for, SIGINT, SIGTERM, SIGHUP or SIGQUIT) and lost\n"
+                      "nothing, 1 the set-up could not be loaded or its line not opened, 2 usage error,\n"
+                      "3 an output lost records during the run (its reports say how many).\n")},
       {IDS_CLI_SUMMARY_RECORDS, QStringLiteral("Lists the weighing records of a records database.")},
       {IDS_CLI_SUMMARY_STATS,
        QStringLiteral("Figures of one indicator's records, with the prepackage rules.")},

@@ -18,6 +18,13 @@ enum CoreStringId : int {
   IDS_OUTPUT_LOST = 2204,
   IDS_LATE_REPLY = 2206,
   IDS_OUTPUT_KEPT = 2205,
+  // A file output's name that only Windows can reach, as the reason of a failed write.
+  IDS_FILE_OUTPUT_WINDOWS_NAME = 2400,
+  // An output's failure with the reason (%3), or with why its records cannot be kept (%3 or %4).
+  IDS_OUTPUT_FAILED_WHY = 2401,
+  IDS_OUTPUT_FAILED_UNKEPT = 2402,
+  IDS_OUTPUT_FAILED_WHY_UNKEPT = 2403,
+  IDS_OUTPUT_NOT_KEPT = 2404,
   IDS_DETECTION_PROGRESS = 111,
   IDS_MODEL_NAME = 112,
   IDS_LINE_NOT_ONLINE = 117,

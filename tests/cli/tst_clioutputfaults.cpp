@@ -11,7 +11,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +75,7 @@ private slots:
   void init() { QVERIFY(m_dir.isValid()); }
   void fileSizeLimitLeavesNoHalfRecord();
   void readOnlyDirectoryThenWritableLosesNothing();
+  void spoolFolderUnwritableEndsWithLossCode();
 
 private:
   QString Path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -105,13 +108,18 @@ void tst_CliOutputFaults::fileSizeLimitLeavesNoHalfRecord()
   const CCliResult result =
       RunCliLimited({"run", strPath, "--events", "--for", "2"}, 20, Path(QStringLiteral("state")));
   QVERIFY(result.bFinished);
-  QCOMPARE(result.nExit, 0);
+  QCOMPARE(result.nExit, 3);
   QCOMPARE(ReadAll(setup.m_strLogPath), QByteArray("old\n"));
-  // The limit holds for the spool file too, so the record cannot be kept: said, not lost silently.
-  QCOMPARE(Lines(result.err),
-           (QList<QByteArray>{
-               "Output Log failed (1 waiting); its records are kept and written when it works again.",
-               "Output Log: records lost: 1."}));
+  // The limit holds for the spool file too, so the record cannot be kept: said, with where and
+  // why, not lost silently.
+  const QList<QByteArray> err = Lines(result.err);
+  QCOMPARE(err.size(), 2);
+  QVERIFY2(err.first().startsWith("Output Log failed: " + QFile::encodeName(setup.m_strLogPath) +
+                                  ": File too large (1 waiting); records of Log cannot be kept: " +
+                                  QFile::encodeName(Path(QStringLiteral("state/wevo/spool/")))),
+           err.first().constData());
+  QVERIFY2(err.first().endsWith(".spool: File too large."), err.first().constData());
+  QCOMPARE(err.last(), QByteArray("Output Log: records lost: 1."));
   QCOMPARE(OutputEvents(result.out), (QStringList{"failed 1", "lost 1"}));
 }
 
@@ -176,6 +184,60 @@ void tst_CliOutputFaults::readOnlyDirectoryThenWritableLosesNothing()
   QCOMPARE(err.size(), 2);
   QVERIFY(err.first().startsWith("Output Log failed"));
   QVERIFY(err.last().startsWith("Output Log works again; kept records written: "));
+}
+
+// With the spool's folder closed to it, a failing output says at once that its records cannot be
+// kept, where and why; stopping counts every one of them lost and the exit code says so.
+void tst_CliOutputFaults::spoolFolderUnwritableEndsWithLossCode()
+{
+  const QString strState = Path(QStringLiteral("state"));
+  const QString strSpool = strState + QStringLiteral("/wevo/spool");
+  QVERIFY(QDir().mkpath(strSpool));
+  CReadOnlyDirectory readOnly(strSpool);
+  if (!readOnly.IsSet())
+    QSKIP("the spool folder cannot be made read-only here");
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(4));
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_nReplyTimeout = 20;
+  setup.m_scales = {{4, QStringLiteral("Silo"), 100}};
+  setup.m_strLogPath = Path(QStringLiteral("no/such/folder/plant.csv"));
+  const QString strPath = Path(QStringLiteral("unkept.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  QProcess process;
+  process.setProcessEnvironment(StateEnvironment(strState));
+  QByteArray out;
+  QByteArray err;
+  connect(&process, &QProcess::readyReadStandardOutput, this,
+          [&] { out += process.readAllStandardOutput(); });
+  connect(&process, &QProcess::readyReadStandardError, this, [&] { err += process.readAllStandardError(); });
+  process.start(CliProgramPath(), {"run", strPath, "--events"});
+  QVERIFY(process.waitForStarted());
+  const auto readings = [&out] { return out.count("\"event\":\"reading\""); };
+  for (int n = 0; n < 3; ++n) {
+    QVERIFY(bus.SetLoad(4, 10.0 + n) && bus.QueuePrintout(4));
+    QTRY_COMPARE_WITH_TIMEOUT(readings(), n + 1, 60000);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(err.contains("Output Log failed"), 60000);
+  process.terminate();
+  QVERIFY(process.waitForFinished(60000));
+  err += process.readAllStandardError();
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), 3);
+
+  const QList<QByteArray> lines = Lines(err);
+  QCOMPARE(lines.size(), 2);
+  const QByteArray strWhy = qt_error_string(::geteuid() == 0 ? EROFS : EACCES).toUtf8();
+  QVERIFY2(lines.first().startsWith("Output Log failed: " + QFile::encodeName(setup.m_strLogPath) +
+                                    ": No such file or directory ("),
+           lines.first().constData());
+  QVERIFY2(lines.first().endsWith(" waiting); records of Log cannot be kept: " + QFile::encodeName(strSpool) +
+                                  ": " + strWhy + "."),
+           lines.first().constData());
+  QCOMPARE(lines.last(), QByteArray("Output Log: records lost: 3."));
 }
 
 QTEST_GUILESS_MAIN(tst_CliOutputFaults)

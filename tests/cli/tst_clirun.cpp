@@ -73,7 +73,8 @@ private slots:
   void displayOutputWrites();
   void journalStampsTheLines();
   void emptySetupSaysItListensOnly();
-  void sigtermDuringExchangeLosesNothing();
+  void stopSignalDuringExchangeLosesNothing_data();
+  void stopSignalDuringExchangeLosesNothing();
   void readerGoneClosesCleanly();
   void outputThatCannotOpenIsReported();
   void failures_data();
@@ -300,8 +301,18 @@ void tst_CliRun::emptySetupSaysItListensOnly()
   QVERIFY(result.err.startsWith(strPath.toUtf8() + ": no indicator is configured; listening only.\n"));
 }
 
-void tst_CliRun::sigtermDuringExchangeLosesNothing()
+void tst_CliRun::stopSignalDuringExchangeLosesNothing_data()
 {
+  QTest::addColumn<int>("nSignal");
+  QTest::newRow("SIGTERM (service manager)") << int(SIGTERM);
+  QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+  QTest::newRow("SIGQUIT (quit key)") << int(SIGQUIT);
+  QTest::newRow("SIGINT (interrupt key)") << int(SIGINT);
+}
+
+void tst_CliRun::stopSignalDuringExchangeLosesNothing()
+{
+  QFETCH(int, nSignal);
   CSimBus bus;
   QVERIFY(bus.OpenPty());
   QVERIFY(bus.AddIndicator(5));
@@ -316,8 +327,8 @@ void tst_CliRun::sigtermDuringExchangeLosesNothing()
   setup.m_strPort = bus.SlavePath();
   setup.m_nReplyTimeout = 400;
   setup.m_scales = {{5, QStringLiteral("Silo"), 250}};
-  setup.m_strLogPath = Path(QStringLiteral("silo.log"));
-  const QString strPath = Path(QStringLiteral("silo.rv3"));
+  setup.m_strLogPath = Path(QStringLiteral("silo-%1.log").arg(nSignal));
+  const QString strPath = Path(QStringLiteral("silo-%1.rv3").arg(nSignal));
   QVERIFY(setup.Write(strPath));
 
   QProcess process;
@@ -325,10 +336,10 @@ void tst_CliRun::sigtermDuringExchangeLosesNothing()
   QVERIFY(process.waitForStarted());
   const qint64 nPid = process.processId();
   std::atomic<bool> bSignalled = false;
-  // SIGTERM as soon as the printout query arrives, before the indicator has answered it.
+  // The signal as soon as the printout query arrives, before the indicator has answered it.
   bus.SetRequestObserver([&](const CSimRequest& request) {
     if (request.m_command == "Y" && !bSignalled.exchange(true))
-      ::kill(static_cast<pid_t>(nPid), SIGTERM);
+      ::kill(static_cast<pid_t>(nPid), nSignal);
   });
 
   QVERIFY(process.waitForFinished(120000));

@@ -81,7 +81,8 @@ void tst_CliUsage::help_data()
                                       "--reply-timeout",     "--eol-delay", "--online", "FILE"};
   QTest::newRow("dump") << QStringList{"dump", "-h"} << QStringList{"Usage: wevo-cli dump", "FILE"};
   QTest::newRow("run") << QStringList{"run", "--help"}
-                       << QStringList{"Usage: wevo-cli run", "--for", "--events", "--trace"};
+                       << QStringList{"Usage: wevo-cli run", "--for", "--events", "--trace",
+                                      "3 an output lost records during the run"};
   QTest::newRow("detect") << QStringList{"detect", "--help"}
                           << QStringList{"Usage: wevo-cli detect", "--port", "--trace"};
   QTest::newRow("send") << QStringList{"send", "--help"}

@@ -9,6 +9,7 @@ enum CliExitCode : int {
   CLI_EXIT_OK = 0,     // the work was done
   CLI_EXIT_FAILED = 1, // the work failed; a one-line message went to stderr
   CLI_EXIT_USAGE = 2,  // the command line was wrong
+  CLI_EXIT_LOST = 3,   // `run`: records were lost during the run; the reports went to stderr
 };
 
 // One subcommand of wevo-cli: its options, its help text and its work.

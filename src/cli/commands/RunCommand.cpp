@@ -4,9 +4,9 @@
 #include "cli/Console.h"
 #include "cli/commands/TimingOption.h"
 #include "cli/headless/HeadlessSession.h"
-#include "cli/headless/SignalWatcher.h"
 #include "cli/run/JsonEventObserver.h"
 #include "cli/run/PlainRunObserver.h"
+#include "core/doc/SignalWatcher.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -71,7 +71,8 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
                           .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 1)
                           .arg(lines.GetRecordCount())
                           .arg(lines.GetCommErrorCount()));
-  return nExit;
+  // A service manager or a script sees a loss in the exit code, not only in the journal.
+  return nExit == CLI_EXIT_OK && session.GetLostCount() > 0 ? CLI_EXIT_LOST : nExit;
 }
 
 int CRunCommand::RunUntilStopped(CHeadlessSession& session, CSignalWatcher& watcher, qint64 nMs)

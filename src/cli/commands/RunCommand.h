@@ -6,7 +6,8 @@ class CHeadlessSession;
 class CSignalWatcher;
 
 // `wevo-cli run FILE [--for SECONDS] [--events]`: runs a set-up headless until SECONDS have
-// passed or SIGINT/SIGTERM arrives, then closes it cleanly.
+// passed or SIGINT, SIGTERM, SIGHUP or SIGQUIT arrives, then closes it cleanly. Exits with
+// CLI_EXIT_LOST when an output lost records on the way.
 class CRunCommand : public CCliCommand
 {
 public:

@@ -12,6 +12,7 @@
 #include "core/measure/MeasLeaderRegistry.h"
 #include "core/measure/MeasurementMap.h"
 #include "core/output/DisplayOutput.h"
+#include "core/output/OutputDelivery.h"
 #include "core/output/OutputMap.h"
 
 CHeadlessSession::CHeadlessSession(CRunObserver* pObserver, QObject* pParent)
@@ -36,6 +37,8 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   });
   connect(m_pDoc.get(), &CWevoDoc::OutputReport, this,
           [this](int nKind, const QString& strOutput, qsizetype nRecords, const QString& strText) {
+            if (nKind == OUTPUT_REPORT_LOST)
+              m_nLost += nRecords;
             m_pObserver->OnOutputReport(nKind, strOutput, nRecords, strText);
           });
 

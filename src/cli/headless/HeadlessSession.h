@@ -34,6 +34,8 @@ public:
   bool IsOpen() const { return m_nState == STATE_OPEN; }
   // How many indicators the open set-up polls; 0 before opening and after closing.
   int GetIndicatorCount() const;
+  // The records the outputs reported lost since the set-up was opened, those of the closing too.
+  qsizetype GetLostCount() const { return m_nLost; }
 
 signals:
   // The document has been closed; emitted once.
@@ -55,4 +57,5 @@ private:
   CReadingTap* m_pTap = nullptr;
   QString m_strTapName;
   State m_nState = STATE_IDLE;
+  qsizetype m_nLost = 0;
 };

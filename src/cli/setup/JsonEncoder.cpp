@@ -104,6 +104,7 @@ QJsonObject CJsonEncoder::OutputEvent(int nKind, const QString& strOutputName, q
       {OUTPUT_REPORT_SPOOL_FULL, QStringLiteral("spoolFull")},
       {OUTPUT_REPORT_LOST, QStringLiteral("lost")},
       {OUTPUT_REPORT_KEPT, QStringLiteral("kept")},
+      {OUTPUT_REPORT_NOT_KEPT, QStringLiteral("notKept")},
   };
   QJsonObject event = Event("output");
   event.insert(QStringLiteral("output"), strOutputName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // What a delivery writes its blocks to: an output, or a destination a measurement leader keeps
@@ -16,4 +17,7 @@ public:
   virtual int Open() = 0;
   // Hands one whole block on: 0 when it was taken, -1 when not (it is then tried again later).
   virtual int Write(const char* pData, quint32 nLength) = 0;
+  // Why the last Write failed, with the place ("/var/log/wevo/plant.csv: No such file or
+  // directory"); empty when the target cannot say.
+  virtual QString GetFailureText() const { return QString(); }
 };

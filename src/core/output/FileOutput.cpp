@@ -1,5 +1,6 @@
 #include "core/output/FileOutput.h"
 
+#include "core/CoreStrings.h"
 #include "core/doc/Archive.h"
 #include "core/output/OutputDialogs.h"
 #include "core/output/WindowsFileName.h"
@@ -84,8 +85,10 @@ int CFileOutput::Close()
 int CFileOutput::Write(const char* pData, quint32 nLength)
 {
   // No later attempt could reach a Windows drive either.
-  if (CWindowsFileName::IsUnreachable(m_strFileName))
+  if (CWindowsFileName::IsUnreachable(m_strFileName)) {
+    Fail(CoreString(IDS_FILE_OUTPUT_WINDOWS_NAME));
     return -1;
+  }
   for (int nAttempt = 0; nAttempt < FILE_OUTPUT_ATTEMPTS; ++nAttempt) {
     if (AppendOnce(pData, nLength))
       return 0;
@@ -94,12 +97,22 @@ int CFileOutput::Write(const char* pData, quint32 nLength)
   return -1;
 }
 
-bool CFileOutput::AppendOnce(const char* pData, quint32 nLength) const
+bool CFileOutput::Fail(const QString& strReason)
+{
+  m_strWriteError = CoreString(IDS_PORT_ERROR_DETAIL).arg(m_strFileName, strReason);
+  return false;
+}
+
+bool CFileOutput::AppendOnce(const char* pData, quint32 nLength)
 {
   CFileHandle file = OpenForWriting(m_strFileName, O_APPEND);
+  if (!file.IsValid())
+    return Fail(qt_error_string(errno));
+  if (!LockExclusive(file))
+    return Fail(CoreString(IDS_PORT_ERROR_HELD));
   struct stat info = {};
-  if (!file.IsValid() || !LockExclusive(file) || ::fstat(file.Get(), &info) != 0)
-    return false;
+  if (::fstat(file.Get(), &info) != 0)
+    return Fail(qt_error_string(errno));
   // One write normally takes the whole block; the loop only covers a signal or a short write.
   quint32 nDone = 0;
   while (nDone < nLength) {
@@ -107,6 +120,7 @@ bool CFileOutput::AppendOnce(const char* pData, quint32 nLength) const
     if (nWritten < 0 && errno == EINTR)
       continue;
     if (nWritten <= 0) {
+      Fail(qt_error_string(nWritten == 0 ? ENOSPC : errno));
       // The next attempt writes the whole block again, so the piece of it that got in (the disk
       // or a size limit ran full) is taken back, and the log never holds a broken record.
       if (nDone > 0 && S_ISREG(info.st_mode)) {
@@ -116,7 +130,7 @@ bool CFileOutput::AppendOnce(const char* pData, quint32 nLength) const
     }
     nDone += static_cast<quint32>(nWritten);
   }
-  return file.Close();
+  return file.Close() || Fail(qt_error_string(errno));
 }
 
 void CFileOutput::WaitBeforeRetry()

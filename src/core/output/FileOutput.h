@@ -30,6 +30,8 @@ public:
   OutputType GetType() const override { return OUTPUT_TYPE_FILE; }
   // The name, then the file name.
   void Serialize(CArchive& ar) override;
+  // The file name and the system's reason of the last failed attempt.
+  QString GetWriteError() const override { return m_strWriteError; }
 
   // Opens strPath as a write does (created when missing, never truncated) and closes it again;
   // false when it cannot be opened. The settings dialog checks a new file name with it.
@@ -47,6 +49,10 @@ protected:
   virtual void WaitBeforeRetry();
 
 private:
-  // One attempt: open, lock, append everything, close; false on any file error.
-  bool AppendOnce(const char* pData, quint32 nLength) const;
+  // One attempt: open, lock, append everything, close; false on any file error, kept in
+  // m_strWriteError.
+  bool AppendOnce(const char* pData, quint32 nLength);
+  bool Fail(const QString& strReason);
+
+  QString m_strWriteError;
 };

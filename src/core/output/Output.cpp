@@ -16,3 +16,8 @@ void COutput::Serialize(CArchive& ar)
 }
 
 COutput::~COutput() = default;
+
+QString COutput::GetWriteError() const
+{
+  return QString();
+}

@@ -37,6 +37,10 @@ public:
   // CArchiveException on damaged data.
   virtual void Serialize(CArchive& ar);
   virtual ~COutput();
+  // Why the last Write failed, with the place ("/var/log/wevo/plant.csv: No such file or
+  // directory"); empty when the kind cannot say. After the described slots, which it leaves as
+  // they are.
+  virtual QString GetWriteError() const;
 
   // The name chosen by the user, unique within a document and its key in the output collection.
   QString m_strName;

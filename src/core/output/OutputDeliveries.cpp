@@ -11,10 +11,17 @@
 
 namespace {
 
-QString ReportText(int nKind, const QString& strOutput, qsizetype nRecords)
+QString ReportText(int nKind, const QString& strOutput, qsizetype nRecords, const QString& strWhy,
+                   const QString& strUnkept)
 {
   int nId = IDS_OUTPUT_FAILED;
   switch (nKind) {
+  case OUTPUT_REPORT_FAILED:
+    if (!strUnkept.isEmpty())
+      nId = strWhy.isEmpty() ? IDS_OUTPUT_FAILED_UNKEPT : IDS_OUTPUT_FAILED_WHY_UNKEPT;
+    else if (!strWhy.isEmpty())
+      nId = IDS_OUTPUT_FAILED_WHY;
+    break;
   case OUTPUT_REPORT_RECOVERED:
     nId = IDS_OUTPUT_RECOVERED;
     break;
@@ -27,10 +34,26 @@ QString ReportText(int nKind, const QString& strOutput, qsizetype nRecords)
   case OUTPUT_REPORT_KEPT:
     nId = IDS_OUTPUT_KEPT;
     break;
+  case OUTPUT_REPORT_NOT_KEPT:
+    nId = IDS_OUTPUT_NOT_KEPT;
+    break;
   default:
     break;
   }
-  return CoreString(nId).arg(strOutput).arg(nRecords);
+  // Each text takes only the parts it has places for, in one pass, so that a name with a '%' in
+  // it stays as it is.
+  const QString strCount = QString::number(nRecords);
+  switch (nId) {
+  case IDS_OUTPUT_FAILED_WHY:
+    return CoreString(nId).arg(strOutput, strCount, strWhy);
+  case IDS_OUTPUT_FAILED_UNKEPT:
+  case IDS_OUTPUT_NOT_KEPT:
+    return CoreString(nId).arg(strOutput, strCount, strUnkept);
+  case IDS_OUTPUT_FAILED_WHY_UNKEPT:
+    return CoreString(nId).arg(strOutput, strCount, strWhy, strUnkept);
+  default:
+    return CoreString(nId).arg(strOutput, strCount);
+  }
 }
 
 } // namespace
@@ -51,8 +74,9 @@ void COutputDeliveries::StartAll(const COutputMap& outputs)
       continue;
     auto pDelivery = std::make_unique<COutputDelivery>(pOutput);
     connect(pDelivery.get(), &COutputDelivery::Reported, this,
-            [this, strName](int nKind, qsizetype nRecords) {
-              emit OutputReport(nKind, strName, nRecords, ReportText(nKind, strName, nRecords));
+            [this, strName](int nKind, qsizetype nRecords, const QString& strWhy, const QString& strUnkept) {
+              emit OutputReport(nKind, strName, nRecords,
+                                ReportText(nKind, strName, nRecords, strWhy, strUnkept));
             });
     pDelivery->Start(GetSpoolPath(*pOutput));
     m_deliveries.emplace(strName, std::move(pDelivery));

@@ -37,6 +37,8 @@ void COutputDelivery::Start(const QString& strSpoolPath)
 int COutputDelivery::Submit(const char* pData, quint32 nLength)
 {
   bool bReportFull = false;
+  QString strUnkept;
+  qsizetype nWaiting = 0;
   SpoolPush result = SPOOL_FULL;
   {
     std::lock_guard lock(m_mutex);
@@ -45,10 +47,19 @@ int COutputDelivery::Submit(const char* pData, quint32 nLength)
       ++m_nDropped;
       bReportFull = !std::exchange(m_bSpoolFullReported, true);
     }
+    // While the output works a block waits only for a moment; during an outage one that the
+    // spool file did not take would be lost with the program, and that is said once.
+    if (result == SPOOL_KEPT_IN_MEMORY && m_bFailing && !std::exchange(m_bUnkeptReported, true)) {
+      strUnkept = m_spool.GetError();
+      nWaiting = m_spool.GetCount();
+    }
   }
   m_wake.notify_one();
   if (bReportFull)
-    emit Reported(OUTPUT_REPORT_SPOOL_FULL, OUTPUT_SPOOL_MAX_BLOCKS);
+    emit Reported(OUTPUT_REPORT_SPOOL_FULL, OUTPUT_SPOOL_MAX_BLOCKS, QString(), QString());
+  // Queued behind the failure report the thread has posted already.
+  if (!strUnkept.isEmpty())
+    Post(OUTPUT_REPORT_NOT_KEPT, nWaiting, QString(), strUnkept);
   return result == SPOOL_FULL ? -1 : 0;
 }
 
@@ -72,9 +83,9 @@ void COutputDelivery::Stop()
     nKept = m_spool.GetCount() - m_spool.GetMemoryOnlyCount();
   }
   if (nKept > 0)
-    emit Reported(OUTPUT_REPORT_KEPT, nKept);
+    emit Reported(OUTPUT_REPORT_KEPT, nKept, QString(), QString());
   if (nLost > 0)
-    emit Reported(OUTPUT_REPORT_LOST, nLost);
+    emit Reported(OUTPUT_REPORT_LOST, nLost, QString(), QString());
 }
 
 void COutputDelivery::Run()
@@ -104,7 +115,9 @@ void COutputDelivery::Run()
     }
     if (!m_bFailing) {
       m_bFailing = true;
-      Post(OUTPUT_REPORT_FAILED, m_spool.GetCount());
+      const QString strUnkept = m_spool.GetMemoryOnlyCount() > 0 ? m_spool.GetError() : QString();
+      m_bUnkeptReported = !strUnkept.isEmpty();
+      Post(OUTPUT_REPORT_FAILED, m_spool.GetCount(), m_pTarget->GetFailureText(), strUnkept);
     }
     // A stop does not wait for an output that does not work: what waits stays in the spool.
     if (m_bStop ||
@@ -120,10 +133,12 @@ void COutputDelivery::EndOutage()
     Post(OUTPUT_REPORT_LOST, std::exchange(m_nDropped, 0));
   m_bFailing = false;
   m_bSpoolFullReported = false;
+  m_bUnkeptReported = false;
 }
 
-void COutputDelivery::Post(int nKind, qsizetype nRecords)
+void COutputDelivery::Post(int nKind, qsizetype nRecords, const QString& strWhy, const QString& strUnkept)
 {
   QMetaObject::invokeMethod(
-      this, [this, nKind, nRecords] { emit Reported(nKind, nRecords); }, Qt::QueuedConnection);
+      this, [this, nKind, nRecords, strWhy, strUnkept] { emit Reported(nKind, nRecords, strWhy, strUnkept); },
+      Qt::QueuedConnection);
 }

@@ -18,6 +18,7 @@ enum OutputReportKind : int {
   OUTPUT_REPORT_SPOOL_FULL = 3, // newer blocks are dropped; the most that are kept
   OUTPUT_REPORT_LOST = 4,       // blocks that were dropped or could not be kept
   OUTPUT_REPORT_KEPT = 5,       // blocks left in the spool file for the next start
+  OUTPUT_REPORT_NOT_KEPT = 6, // during an outage a block could not go to the spool file; the records waiting
 };
 
 // The pause before a failed block is tried again.
@@ -51,11 +52,15 @@ public:
 
 signals:
   // One of OutputReportKind with its number of records; on the thread that owns the delivery.
-  void Reported(int nKind, qsizetype nRecords);
+  // strWhy: why the target failed, in its own words (OUTPUT_REPORT_FAILED; may be empty).
+  // strUnkept: why waiting records are held in memory only, with the spool file's place
+  // (OUTPUT_REPORT_FAILED when it is so already, OUTPUT_REPORT_NOT_KEPT), else empty.
+  void Reported(int nKind, qsizetype nRecords, const QString& strWhy, const QString& strUnkept);
 
 private:
   void Run();
-  void Post(int nKind, qsizetype nRecords);
+  void Post(int nKind, qsizetype nRecords, const QString& strWhy = QString(),
+            const QString& strUnkept = QString());
   void EndOutage();
 
   // The adapter of an output given to the first constructor.
@@ -69,6 +74,8 @@ private:
   // The outage state, under the mutex: one report when it starts and one when it ends.
   bool m_bFailing = false;
   bool m_bSpoolFullReported = false;
+  // The outage's records are known to be held in memory only, and this was said.
+  bool m_bUnkeptReported = false;
   qsizetype m_nWrittenLate = 0;
   qsizetype m_nDropped = 0;
 };

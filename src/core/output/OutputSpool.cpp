@@ -1,6 +1,7 @@
 #include "core/output/OutputSpool.h"
 
-#include <QDir>
+#include "core/CoreStrings.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -24,6 +25,8 @@ bool WriteAllAt(int nFd, const char* pData, qint64 nLength, off_t nOffset)
     const ssize_t nWritten = ::pwrite(nFd, pData, static_cast<size_t>(nLength), nOffset);
     if (nWritten < 0 && errno == EINTR)
       continue;
+    if (nWritten == 0)
+      errno = ENOSPC;
     if (nWritten <= 0)
       return false;
     pData += nWritten;
@@ -31,6 +34,18 @@ bool WriteAllAt(int nFd, const char* pData, qint64 nLength, off_t nOffset)
     nOffset += nWritten;
   }
   return true;
+}
+
+// mkdir -p that keeps errno of the step that failed, so that the report can say why.
+bool MakeFolders(const QByteArray& folder)
+{
+  for (qsizetype nSlash = folder.indexOf('/', 1);; nSlash = folder.indexOf('/', nSlash + 1)) {
+    const QByteArray part = nSlash < 0 ? folder : folder.left(nSlash);
+    if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (nSlash < 0)
+      return true;
+  }
 }
 
 QByteArray ReadAllFrom(int nFd)
@@ -60,21 +75,36 @@ COutputSpool::~COutputSpool()
   ::close(m_nFd);
 }
 
+bool COutputSpool::Fail(const QByteArray& strPlace, const QString& strReason)
+{
+  m_strError = QStringLiteral("%1: %2").arg(QFile::decodeName(strPlace),
+                                            strReason.isEmpty() ? qt_error_string(errno) : strReason);
+  return false;
+}
+
 bool COutputSpool::Open(const QString& strPath)
 {
-  QDir().mkpath(QFileInfo(strPath).absolutePath());
-  const int nFd =
-      ::open(QFile::encodeName(strPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  const QByteArray path = QFile::encodeName(QFileInfo(strPath).absoluteFilePath());
+  const QByteArray folder = path.left(path.lastIndexOf('/'));
+  if (!MakeFolders(folder))
+    return Fail(folder);
+  const int nFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (nFd < 0)
-    return false;
+    return Fail(errno == EACCES || errno == EROFS ? folder : path);
   // A second program running the same output must not deliver or drop this one's blocks.
+  if (::flock(nFd, LOCK_EX | LOCK_NB) != 0) {
+    Fail(path, errno == EWOULDBLOCK ? CoreString(IDS_PORT_ERROR_HELD) : QString());
+    ::close(nFd);
+    return false;
+  }
   struct stat info = {};
-  if (::flock(nFd, LOCK_EX | LOCK_NB) != 0 || ::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Fail(path, S_ISREG(info.st_mode) ? QString() : CoreString(IDS_NOT_REGULAR_FILE));
     ::close(nFd);
     return false;
   }
   m_nFd = nFd;
-  m_path = QFile::encodeName(strPath);
+  m_path = path;
   Load();
   return true;
 }
@@ -107,6 +137,7 @@ void COutputSpool::Load()
   m_nDelivered = 0;
   if (::ftruncate(m_nFd, 0) != 0 || !WriteDelivered()) {
     // A file that cannot be written anew would hand out stale blocks later; memory only then.
+    Fail(m_path);
     ::close(std::exchange(m_nFd, -1));
     return;
   }
@@ -155,6 +186,7 @@ bool COutputSpool::AppendToFile(const QByteArray& block)
   record += block;
   if (WriteAllAt(m_nFd, record.constData(), record.size(), nEnd))
     return true;
+  Fail(m_path);
   // A block the file took only in part is taken back, so the next one starts at a whole block.
   [[maybe_unused]] const int nCut = ::ftruncate(m_nFd, nEnd);
   return false;

@@ -26,6 +26,9 @@ public:
   // in it as the first ones; the file is removed again when the spool ends empty. False when the file cannot
   // be had (no rights, another program holds it): the blocks are then kept in memory only.
   bool Open(const QString& strPath);
+  // Why the last block or the file itself could not be kept on disk, with the place
+  // ("/var/lib/wevo/.local/state/wevo/spool: Read-only file system"); empty while all went well.
+  QString GetError() const { return m_strError; }
   // Appends a block at the end: kept on disk, kept in memory only (the file cannot be written),
   // or dropped because OUTPUT_SPOOL_MAX_BLOCKS are kept already.
   SpoolPush Push(const QByteArray& block);
@@ -43,6 +46,8 @@ private:
   void CatchUp();
   bool WriteDelivered();
   void Load();
+  // Keeps strPlace and the reason of errno (or strReason when given) as GetError(); returns false.
+  bool Fail(const QByteArray& strPlace, const QString& strReason = QString());
 
   int m_nFd = -1;
   QByteArray m_path;
@@ -50,4 +55,5 @@ private:
   // The first m_nOnDisk blocks are in the file after the m_nDelivered ones already written out.
   qsizetype m_nOnDisk = 0;
   quint64 m_nDelivered = 0;
+  QString m_strError;
 };

@@ -11,3 +11,8 @@ int COutputTarget::Write(const char* pData, quint32 nLength)
 {
   return m_pOutput->Write(pData, nLength);
 }
+
+QString COutputTarget::GetFailureText() const
+{
+  return m_pOutput->GetWriteError();
+}

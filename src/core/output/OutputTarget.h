@@ -12,6 +12,7 @@ public:
 
   int Open() override;
   int Write(const char* pData, quint32 nLength) override;
+  QString GetFailureText() const override;
 
 private:
   COutput* m_pOutput;

@@ -162,14 +162,22 @@ private slots:
   void unwritableFileFailsAfterEveryAttempt_data()
   {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("directory in its place") << "directory";
-    QTest::newRow("empty name") << "empty";
-    QTest::newRow("locked by another writer") << "locked";
-    QTest::newRow("no permission") << "readonly";
+    QTest::addColumn<QString>("strWhy"); // what the failure report says after the file name
+    QTest::newRow("directory in its place") << "directory"
+                                            << "Is a directory";
+    QTest::newRow("empty name") << "empty"
+                                << "No such file or directory";
+    QTest::newRow("locked by another writer") << "locked"
+                                              << "held by another program";
+    QTest::newRow("no permission") << "readonly"
+                                   << "Permission denied";
+    QTest::newRow("folder missing") << "nofolder"
+                                    << "No such file or directory";
   }
   void unwritableFileFailsAfterEveryAttempt()
   {
     QFETCH(QString, kind);
+    QFETCH(QString, strWhy);
     CObservedFileOutput output;
     std::unique_ptr<CLockHolder> pLock;
     if (kind == QLatin1String("directory")) {
@@ -185,6 +193,8 @@ private slots:
       output.m_strFileName = m_dir.filePath(QStringLiteral("readonly.log"));
       QVERIFY(CFileOutput::EnsureFile(output.m_strFileName));
       QVERIFY(QFile::setPermissions(output.m_strFileName, QFileDevice::ReadOwner));
+    } else if (kind == QLatin1String("nofolder")) {
+      output.m_strFileName = m_dir.filePath(QStringLiteral("no/such/folder/plant.csv"));
     }
     QElapsedTimer timer;
     timer.start();
@@ -194,6 +204,7 @@ private slots:
     QVERIFY(timer.elapsed() >= (FILE_OUTPUT_ATTEMPTS - 1) * FILE_OUTPUT_RETRY_MS);
     if (kind == QLatin1String("locked"))
       QCOMPARE(QFileInfo(output.m_strFileName).size(), 0);
+    QCOMPARE(output.GetWriteError(), output.m_strFileName + QStringLiteral(": ") + strWhy);
   }
   void aLaterAttemptSucceedsOnceTheObstacleIsGone_data()
   {

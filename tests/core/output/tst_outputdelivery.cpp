@@ -6,11 +6,17 @@
 #include "tests/core/output/WriteObstacles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +224,85 @@ private slots:
     QCOMPARE(ReadAll(strLog), Records(0, 4));
     QCOMPARE(second.reports.size(), 1);
     QVERIFY(QDir(m_pState->filePath(QStringLiteral("wevo/spool"))).isEmpty());
+  }
+
+  // The spool folder takes no file: the failure says so with the folder and the system's reason
+  // beside the output's own, once, and closing counts exactly the records that were lost.
+  void spoolFolderUnwritableIsSaid()
+  {
+    const QString strSpool = m_pState->filePath(QStringLiteral("wevo/spool"));
+    QVERIFY(QDir().mkpath(strSpool));
+    CReadOnlyDirectory readOnly(strSpool);
+    if (!readOnly.IsSet())
+      QSKIP("the spool folder cannot be made read-only here");
+    const QString strLog = m_pDir->filePath(QStringLiteral("missing/plant.csv"));
+    CLogDoc log(strLog);
+    for (int n = 0; n < 3; ++n)
+      QCOMPARE(Write(log.doc, Record(n)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.reports.size(), 1, 30000);
+    QCOMPARE(log.reports.first().at(0).toInt(), int(OUTPUT_REPORT_FAILED));
+    // Root meets the read-only mount, anyone else the folder's rights.
+    const QString strWhy = qt_error_string(::geteuid() == 0 ? EROFS : EACCES);
+    QCOMPARE(
+        log.reports.first().at(3).toString(),
+        QStringLiteral("Output Log failed: %1: No such file or directory (%2 waiting); records of Log cannot "
+                       "be kept: %3: %4.")
+            .arg(strLog)
+            .arg(log.reports.first().at(2).value<qsizetype>())
+            .arg(strSpool, strWhy));
+
+    for (int n = 3; n < 5; ++n)
+      QCOMPARE(Write(log.doc, Record(n)), 0);
+    log.doc.OnCloseDocument();
+    QCOMPARE(Kinds(log.reports), (QList<int>{OUTPUT_REPORT_FAILED, OUTPUT_REPORT_LOST}));
+    QCOMPARE(log.reports.last().at(2).value<qsizetype>(), qsizetype(5));
+    QCOMPARE(log.reports.last().at(3).toString(), QStringLiteral("Output Log: records lost: 5."));
+  }
+
+  // A spool file that stops taking blocks in the middle of an outage: said once, with the file and
+  // the reason; the records that reached it are kept, the others counted lost, none twice.
+  void spoolFileFailingDuringAnOutageIsSaid()
+  {
+    const QString strLog = m_pDir->filePath(QStringLiteral("held.log"));
+    CHeldLock lock(strLog);
+    QVERIFY(lock.IsSet());
+    CLogDoc log(strLog);
+    for (int n = 0; n < 3; ++n)
+      QCOMPARE(Write(log.doc, Record(n)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.reports.size(), 1, 30000);
+    QVERIFY(log.reports.first().at(3).toString().endsWith(
+        QStringLiteral("its records are kept and written when it works again.")));
+    const QStringList spools = QDir(m_pState->filePath(QStringLiteral("wevo/spool")))
+                                   .entryList({QStringLiteral("*.spool")}, QDir::Files);
+    QCOMPARE(spools.size(), 1);
+    const QString strSpoolFile = m_pState->filePath(QStringLiteral("wevo/spool/") + spools.first());
+
+    {
+      // The spool file may not grow any more, as on a full disk.
+      rlimit old = {};
+      QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit = old;
+      limit.rlim_cur = static_cast<rlim_t>(QFileInfo(strSpoolFile).size());
+      QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+      const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+      });
+      for (int n = 3; n < 5; ++n)
+        QCOMPARE(Write(log.doc, Record(n)), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(log.reports.size(), 2, 30000);
+    QCOMPARE(log.reports.last().at(0).toInt(), int(OUTPUT_REPORT_NOT_KEPT));
+    QCOMPARE(log.reports.last().at(3).toString(),
+             QStringLiteral("Output Log (4 waiting): records of Log cannot be kept: %1: File too large.")
+                 .arg(strSpoolFile));
+
+    log.doc.OnCloseDocument();
+    QCOMPARE(Kinds(log.reports), (QList<int>{OUTPUT_REPORT_FAILED, OUTPUT_REPORT_NOT_KEPT, OUTPUT_REPORT_KEPT,
+                                             OUTPUT_REPORT_LOST}));
+    QCOMPARE(log.reports.at(2).at(2).value<qsizetype>(), qsizetype(3));
+    QCOMPARE(log.reports.at(3).at(2).value<qsizetype>(), qsizetype(2));
   }
 
 private:

@@ -230,7 +230,9 @@ void tst_Terminal::outputOutageShowsInTerminalAndStatusBar()
   QCOMPARE(pDoc->WriteOutput(QStringLiteral("Log"), "record\r\n", 8), 0);
   QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 30000);
   const QString strFailed = status.first().first().toString();
-  QVERIFY2(strFailed.startsWith(QStringLiteral("Output Log failed (")), qPrintable(strFailed));
+  QVERIFY2(
+      strFailed.startsWith(QStringLiteral("Output Log failed: %1: held by another program (").arg(strLog)),
+      qPrintable(strFailed));
   CTerminalView* pView = docs.GetTerminalFrame(pDoc)->GetView();
   QCOMPARE(pView->toPlainText(), strFailed + u'\n');
 

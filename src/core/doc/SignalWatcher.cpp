@@ -1,4 +1,4 @@
-#include "cli/headless/SignalWatcher.h"
+#include "core/doc/SignalWatcher.h"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -13,7 +13,7 @@ volatile sig_atomic_t g_fdSignalWrite = -1;
 
 } // namespace
 
-CSignalWatcher::CSignalWatcher(QObject* pParent) : QObject(pParent)
+CSignalWatcher::CSignalWatcher(std::initializer_list<int> signalNumbers, QObject* pParent) : QObject(pParent)
 {
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
@@ -32,15 +32,21 @@ CSignalWatcher::CSignalWatcher(QObject* pParent) : QObject(pParent)
   sigemptyset(&action.sa_mask);
   // Interrupted system calls resume, so the line worker's reads and sleeps are not cut short.
   action.sa_flags = SA_RESTART;
-  m_bValid = ::sigaction(SIGINT, &action, &m_oldInt) == 0 && ::sigaction(SIGTERM, &action, &m_oldTerm) == 0;
+  m_bValid = true;
+  for (const int nSignal : signalNumbers) {
+    CSaved saved = {nSignal, {}};
+    if (::sigaction(nSignal, &action, &saved.m_action) != 0) {
+      m_bValid = false;
+      continue;
+    }
+    m_saved << saved;
+  }
 }
 
 CSignalWatcher::~CSignalWatcher()
 {
-  if (m_bValid) {
-    ::sigaction(SIGINT, &m_oldInt, nullptr);
-    ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-  }
+  for (const CSaved& saved : std::as_const(m_saved))
+    ::sigaction(saved.m_nSignal, &saved.m_action, nullptr);
   g_fdSignalWrite = -1;
   delete m_pNotifier;
   if (m_fdRead >= 0)
