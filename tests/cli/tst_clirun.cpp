@@ -344,7 +344,7 @@ void tst_CliRun::stopSignalDuringExchangeLosesNothing()
 
   QVERIFY(process.waitForFinished(120000));
   bus.SetRequestObserver(nullptr);
-  QVERIFY(bSignalled);
+  QVERIFY2(bSignalled, process.readAllStandardError().constData());
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), 0);
   QVERIFY(process.readAllStandardError().isEmpty());
