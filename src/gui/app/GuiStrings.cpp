@@ -7,6 +7,53 @@ QString GuiString(int nId)
   static const QHash<int, QString> table = {
       // app
       {IDS_APP_TITLE, QStringLiteral("Wevo")},
+      {IDS_MENU_INDICATORS, QStringLiteral("&Indicators\tCtrl+Shift+I")},
+      {IDS_PROMPT_VIEW_INDICATORS,
+       QStringLiteral("Show every indicator's state, since when, and its exchanges\nIndicators")},
+      {IDS_MENU_EVENTS, QStringLiteral("&Events\tCtrl+Shift+E")},
+      {IDS_PROMPT_VIEW_EVENTS, QStringLiteral("Show what changed on the line, with times\nEvents")},
+      {IDS_INDICATORS_TITLE, QStringLiteral("Indicators - %1")},
+      {IDS_EVENTS_TITLE, QStringLiteral("Events - %1")},
+      {IDS_INDICATORS_COL_ADDRESS, QStringLiteral("Address")},
+      {IDS_INDICATORS_COL_NAME, QStringLiteral("Name")},
+      {IDS_INDICATORS_COL_STATE, QStringLiteral("State")},
+      {IDS_INDICATORS_COL_SINCE, QStringLiteral("Since")},
+      {IDS_INDICATORS_COL_LAST_REPLY, QStringLiteral("Last reply")},
+      {IDS_INDICATORS_COL_EXCHANGES, QStringLiteral("Exchanges")},
+      {IDS_INDICATORS_COL_FAILURES, QStringLiteral("Failures")},
+      {IDS_INDICATORS_COL_LATE, QStringLiteral("Late replies")},
+      {IDS_INDICATORS_COL_RECORDS, QStringLiteral("Records today")},
+      {IDS_EVENTS_COL_TIME, QStringLiteral("Time")},
+      {IDS_EVENTS_COL_TEXT, QStringLiteral("Event")},
+      {IDS_AGE_NONE, QStringLiteral("-")},
+      {IDS_AGE_SECONDS, QStringLiteral("%1 s")},
+      {IDS_AGE_MINUTES, QStringLiteral("%1 min")},
+      {IDS_AGE_HOURS, QStringLiteral("%1 h")},
+      {IDS_EVENTS_COPY, QStringLiteral("&Copy")},
+      {IDS_EVENTS_SAVE, QStringLiteral("&Save as Text...")},
+      {IDS_EVENTS_SAVE_TITLE, QStringLiteral("Save Events as Text")},
+      {IDS_TEXT_FILE_FILTER, QStringLiteral("Text Files (*.txt)")},
+      {IDS_EVENTS_SAVE_FAILED, QStringLiteral("The events could not be saved to %1: %2")},
+      {IDS_EVENTS_UNSEEN, QStringLiteral("New events: %1")},
+      {IDS_WHATSTHIS_INDICATORS,
+       QStringLiteral("One row per configured indicator: its state (ok, communication error, late replies, "
+                      "off-line), since when, how long ago it last answered in time, and its exchanges, "
+                      "failures and late replies since the line came on-line, with its records today. "
+                      "Double-click a row to bring that indicator's panel to the front.")},
+      {IDS_WHATSTHIS_EVENTS,
+       QStringLiteral("What changed on the line, newest last: indicators that stop answering or answer "
+                      "again, late replies, the line lost or refused, outputs that fail or work again, "
+                      "detection results and settings applied. Select rows and press Ctrl+C to copy them; "
+                      "the context menu saves the whole list as text.")},
+      {IDS_WHATSTHIS_LINE_PANE,
+       QStringLiteral("The active document's line: its port and settings, whether it is on-line, and how "
+                      "many of its indicators do not answer.")},
+      {IDS_MENU_MORE_WINDOWS, QStringLiteral("&More Windows...")},
+      {IDS_PROMPT_MORE_WINDOWS, QStringLiteral("List every open window to activate one")},
+      {IDS_MENU_WINDOW_ITEM, QStringLiteral("&%1 %2")},
+      {IDS_PROMPT_WINDOW_ITEM, QStringLiteral("Activate this window")},
+      {IDS_SELECT_WINDOW_TITLE, QStringLiteral("Select Window")},
+      {IDS_SELECT_WINDOW_LABEL, QStringLiteral("&Select window:")},
       {IDS_IDLE_PROMPT, QStringLiteral("For Help, press F1.")},
       {IDS_HELP_MODE_PROMPT, QStringLiteral("Select an object on which to get Help")},
       {IDS_PROMPT_FILE_NEW, QStringLiteral("Create a new document\nNew")},

@@ -8,6 +8,7 @@
 #include "gui/app/DocFrame.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/app/LockIndicators.h"
+#include "gui/app/OverviewWindows.h"
 #include "gui/app/RecentFileList.h"
 #include "gui/app/TerminalTemplate.h"
 #include "gui/help/HelpPages.h"
@@ -18,14 +19,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
+
+// The Window menu lists this many windows by number; the rest are behind "More Windows...".
+constexpr qsizetype MAIN_WINDOW_MENU_COUNT = 9;
 
 CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWidget* pParent)
     : QMainWindow(pParent), m_pLeaders(std::make_unique<CMeasLeaderRegistry>()), m_pPrompt(pPrompt),
@@ -41,7 +47,11 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
     m_pPrompt = m_pOwnPrompt.get();
   }
   m_pArea->setObjectName(QStringLiteral("mdiArea"));
+  // Windows moved out of the area stay reachable.
+  m_pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(m_pArea);
+  m_pOverview = new COverviewWindows(this, m_pArea);
 
   m_pDialogs = std::make_unique<CDesktopDialogs>(this);
   // Before any document exists, so that every display output it loads gets its window.
@@ -63,11 +73,13 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
   connect(m_pArea, &QMdiArea::subWindowActivated, this, [this] {
     UpdateMenus();
     UpdateTitle();
+    SyncOverview();
   });
   connect(m_pTerminalTemplate, &CTerminalTemplate::DocumentsChanged, this, [this] {
     CDisplayTemplate::UpdateTitles(m_pTerminalTemplate->GetDocuments());
     UpdateMenus();
     UpdateTitle();
+    SyncOverview();
   });
   connect(m_pTerminalTemplate, &CTerminalTemplate::FileUsed, this, [this](const QString& strPath) {
     m_pRecentFiles->Add(strPath);
@@ -121,9 +133,17 @@ void CMainFrame::CreateActions()
   a.m_pSettings = AddAction(IDS_MENU_SETTINGS, IDS_PROMPT_SETTINGS);
   a.m_pSettings->setObjectName(QStringLiteral("actionSettings"));
   a.m_pSettings->setEnabled(m_pDialogs->CanRunSettingsSheet());
+  a.m_pIndicators = AddAction(IDS_MENU_INDICATORS, IDS_PROMPT_VIEW_INDICATORS,
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+  a.m_pIndicators->setObjectName(QStringLiteral("actionIndicators"));
+  a.m_pEvents =
+      AddAction(IDS_MENU_EVENTS, IDS_PROMPT_VIEW_EVENTS, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+  a.m_pEvents->setObjectName(QStringLiteral("actionEvents"));
   a.m_pCascade = AddAction(IDS_MENU_CASCADE, IDS_PROMPT_WINDOW_CASCADE);
   a.m_pTile = AddAction(IDS_MENU_TILE, IDS_PROMPT_WINDOW_TILE);
   a.m_pArrange = AddAction(IDS_MENU_ARRANGE, IDS_PROMPT_WINDOW_ARRANGE);
+  a.m_pMoreWindows = AddAction(IDS_MENU_MORE_WINDOWS, IDS_PROMPT_MORE_WINDOWS);
+  a.m_pMoreWindows->setObjectName(QStringLiteral("actionMoreWindows"));
   a.m_pHelpIndex = AddAction(IDS_MENU_HELP_INDEX, IDS_PROMPT_HELP_INDEX);
   a.m_pHelpTopics = AddAction(IDS_MENU_HELP_TOPICS, IDS_PROMPT_HELP_FINDER);
   a.m_pLeaders = AddAction(IDS_MENU_LEADERS, IDS_PROMPT_LEADER_HELP);
@@ -152,6 +172,15 @@ void CMainFrame::CreateActions()
     if (CWevoDoc* pDoc = GetActiveDocument())
       pDoc->OnSettings();
   });
+  connect(a.m_pIndicators, &QAction::triggered, this, [this] {
+    if (CWevoDoc* pDoc = GetActiveDocument())
+      m_pOverview->ShowIndicators(pDoc);
+  });
+  connect(a.m_pEvents, &QAction::triggered, this, [this] {
+    if (CWevoDoc* pDoc = GetActiveDocument())
+      m_pOverview->ShowEvents(pDoc);
+  });
+  connect(a.m_pMoreWindows, &QAction::triggered, this, &CMainFrame::ChooseMoreWindows);
   connect(a.m_pAbout, &QAction::triggered, this, [this] { CAboutBox(this).exec(); });
   connect(a.m_pCascade, &QAction::triggered, m_pArea, &QMdiArea::cascadeSubWindows);
   connect(a.m_pTile, &QAction::triggered, m_pArea, &QMdiArea::tileSubWindows);
@@ -182,10 +211,14 @@ void CMainFrame::CreateMenus()
   auto* pViewDoc = new QMenu(GuiString(IDS_MENU_VIEW), this);
   pViewDoc->addActions({a.m_pToolBar, a.m_pStatusBar});
   pViewDoc->addSeparator();
+  pViewDoc->addActions({a.m_pIndicators, a.m_pEvents});
+  pViewDoc->addSeparator();
   pViewDoc->addAction(a.m_pSettings);
 
   auto* pWindow = new QMenu(GuiString(IDS_MENU_WINDOW), this);
+  pWindow->setObjectName(QStringLiteral("menuWindow"));
   pWindow->addActions({a.m_pCascade, a.m_pTile, a.m_pArrange});
+  connect(pWindow, &QMenu::aboutToShow, this, [this, pWindow] { UpdateWindowMenu(pWindow); });
 
   auto* pHelp = new QMenu(GuiString(IDS_MENU_HELP), this);
   pHelp->addActions({a.m_pHelpIndex, a.m_pHelpTopics});
@@ -223,6 +256,7 @@ void CMainFrame::CreateStatusBar()
   m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
   statusBar()->setObjectName(QStringLiteral("statusBar"));
   statusBar()->addWidget(m_pMessagePane, 1);
+  m_pOverview->CreatePanes(statusBar());
   m_pLocks = new CLockIndicators(statusBar());
   m_actions.m_pStatusBar->setChecked(true);
   connect(m_actions.m_pStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
@@ -242,6 +276,11 @@ void CMainFrame::UpdateMenus()
   const int nMenuId = pFrame ? pFrame->GetMenuId() : MENU_NO_DOCUMENT;
   // Settings is a command of the active document.
   m_actions.m_pSettings->setEnabled(pFrame && m_pDialogs->CanRunSettingsSheet());
+  // The toolbar's Save stays on screen without a document; it has nothing to save then.
+  m_actions.m_pSave->setEnabled(pFrame != nullptr);
+  m_actions.m_pSaveAs->setEnabled(pFrame != nullptr);
+  m_actions.m_pIndicators->setEnabled(pFrame != nullptr);
+  m_actions.m_pEvents->setEnabled(pFrame != nullptr);
   if (nMenuId == m_nMenuId)
     return;
   m_nMenuId = nMenuId;
@@ -330,6 +369,75 @@ void CMainFrame::OnWindowArrange()
     pWindow->move(nX, m_pArea->viewport()->height() - pWindow->height());
     nX += pWindow->width();
   }
+}
+
+void CMainFrame::SyncOverview()
+{
+  for (CWevoDoc* pDoc : m_pTerminalTemplate->GetDocuments()) {
+    m_pOverview->AddDocument(pDoc);
+    m_pOverview->SetDocTitle(pDoc, m_pTerminalTemplate->GetTitle(pDoc));
+  }
+  m_pOverview->SetActiveDocument(GetActiveDocument());
+}
+
+void CMainFrame::UpdateWindowMenu(QMenu* pMenu)
+{
+  qDeleteAll(m_windowActions);
+  m_windowActions.clear();
+  pMenu->removeAction(m_actions.m_pMoreWindows);
+  const QList<QMdiSubWindow*> windows = m_pArea->subWindowList(QMdiArea::CreationOrder);
+  QList<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* pWindow : windows) {
+    if (pWindow->isVisible())
+      shown << pWindow;
+  }
+  if (shown.isEmpty())
+    return;
+  m_windowActions << pMenu->addSeparator();
+  for (qsizetype n = 0; n < shown.size() && n < MAIN_WINDOW_MENU_COUNT; ++n) {
+    QMdiSubWindow* pWindow = shown.at(n);
+    auto* pAction =
+        pMenu->addAction(GuiString(IDS_MENU_WINDOW_ITEM)
+                             .arg(n + 1)
+                             .arg(pWindow->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    pAction->setStatusTip(GuiString(IDS_PROMPT_WINDOW_ITEM));
+    pAction->setCheckable(true);
+    pAction->setChecked(pWindow == m_pArea->currentSubWindow());
+    connect(pAction, &QAction::triggered, this, [this, pWindow = QPointer<QMdiSubWindow>(pWindow)] {
+      if (pWindow)
+        ActivateWindow(pWindow);
+    });
+    m_windowActions << pAction;
+  }
+  if (shown.size() > MAIN_WINDOW_MENU_COUNT)
+    pMenu->addAction(m_actions.m_pMoreWindows);
+}
+
+void CMainFrame::ChooseMoreWindows()
+{
+  QList<QMdiSubWindow*> shown;
+  QStringList titles;
+  for (QMdiSubWindow* pWindow : m_pArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (!pWindow->isVisible())
+      continue;
+    shown << pWindow;
+    titles << pWindow->windowTitle();
+  }
+  const qsizetype nCurrent = std::max<qsizetype>(0, shown.indexOf(m_pArea->currentSubWindow()));
+  bool bOk = false;
+  const QString strChosen =
+      QInputDialog::getItem(this, GuiString(IDS_SELECT_WINDOW_TITLE), GuiString(IDS_SELECT_WINDOW_LABEL),
+                            titles, static_cast<int>(nCurrent), false, &bOk);
+  const qsizetype nChosen = titles.indexOf(strChosen);
+  if (bOk && nChosen >= 0)
+    ActivateWindow(shown.at(nChosen));
+}
+
+void CMainFrame::ActivateWindow(QMdiSubWindow* pWindow)
+{
+  if (pWindow->isMinimized())
+    pWindow->showNormal();
+  m_pArea->setActiveSubWindow(pWindow);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

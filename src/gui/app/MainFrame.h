@@ -10,6 +10,7 @@ class CDisplayTemplate;
 class CLeaderHelpList;
 class CLockIndicators;
 class CMeasLeaderRegistry;
+class COverviewWindows;
 class CRecentFileList;
 class CPrompt;
 class CTerminalTemplate;
@@ -17,6 +18,7 @@ class CWevoDoc;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 // The main window: the documents' windows in one window area, with menus that follow the kind of
@@ -40,6 +42,8 @@ public:
   CLeaderHelpList& GetLeaderHelpList() const { return *m_pHelpList; }
   CLockIndicators& GetLockIndicators() const { return *m_pLocks; }
   CRecentFileList& GetRecentFiles() const { return *m_pRecentFiles; }
+  // Each document's Indicators and Events windows and the status bar's line pane.
+  COverviewWindows& GetOverview() const { return *m_pOverview; }
   // Opens a file of the recent-file list; one that cannot be opened leaves the list.
   void OpenRecentFile(const QString& strPath);
 
@@ -50,6 +54,8 @@ public:
   void OnFileSave();
   void OnFileSaveAs();
   void OnWindowArrange();
+  // Activates pWindow from the Window menu: shown again and restored when it was minimized.
+  void ActivateWindow(QMdiSubWindow* pWindow);
 
 protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -66,6 +72,9 @@ private:
   void UpdateMenus();
   void UpdateTitle();
   void UpdateRecentFiles();
+  void UpdateWindowMenu(QMenu* pMenu);
+  void ChooseMoreWindows();
+  void SyncOverview();
 
   // The frame's own leaders, for the Help menu only: loaded first, unloaded last.
   std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;
@@ -89,9 +98,12 @@ private:
     QAction* m_pToolBar;
     QAction* m_pStatusBar;
     QAction* m_pSettings;
+    QAction* m_pIndicators;
+    QAction* m_pEvents;
     QAction* m_pCascade;
     QAction* m_pTile;
     QAction* m_pArrange;
+    QAction* m_pMoreWindows;
     QAction* m_pHelpIndex;
     QAction* m_pHelpTopics;
     QAction* m_pLeaders;
@@ -106,4 +118,7 @@ private:
   QList<QMenu*> m_menusNoDoc;
   QList<QMenu*> m_menusDoc;
   QLabel* m_pMessagePane = nullptr;
+  COverviewWindows* m_pOverview = nullptr;
+  // The Window menu's numbered entries, made anew each time it opens.
+  QList<QAction*> m_windowActions;
 };

@@ -44,6 +44,8 @@ public:
   QString GetScaleTitle() const;
   // The period the poll timer runs at while on-line, 0 while it is stopped.
   int GetPollPeriod() const;
+  // The panel's window, or null while it has none.
+  CScaleDisplayFrame* Frame() const;
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override;
@@ -51,7 +53,6 @@ protected:
 private:
   // The piece of the picture under rc, for a control to draw as its own background.
   QImage Background(const QRect& rc) const;
-  CScaleDisplayFrame* Frame() const;
   CScale* GetScale() const;
   void CreateControls();
   void UpdateStatus();

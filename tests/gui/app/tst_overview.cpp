@@ -1,0 +1,186 @@
+#include "core/doc/Scale.h"
+#include "core/doc/WevoDoc.h"
+#include "core/health/LineHealth.h"
+#include "core/line/IndicatorLine.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/OverviewWindows.h"
+#include "gui/app/TerminalTemplate.h"
+#include "gui/line/EventsModel.h"
+#include "gui/line/EventsWnd.h"
+#include "gui/line/IndicatorsModel.h"
+#include "gui/line/IndicatorsWnd.h"
+#include "sim/SimBus.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int WAIT_MS = 15000;
+
+QString Cell(const QAbstractItemModel* pModel, int nRow, int nColumn)
+{
+  return pModel->data(pModel->index(nRow, nColumn)).toString();
+}
+
+} // namespace
+
+// The operator's overview in the main frame: the Indicators and Events windows of a document on
+// simulated indicators, the line pane, and the Window menu's list of windows.
+class tst_Overview : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void initTestCase()
+  {
+    IsolateUserSettings();
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_bus.OpenPty());
+    for (int nAddress : {2, 5, 9})
+      QVERIFY(m_bus.AddIndicator(nAddress));
+    m_strSetup = m_dir.filePath(QStringLiteral("line.rv3"));
+    CWevoDoc doc(QStringList{});
+    doc.GetLine().SetPortName(m_bus.SlavePath());
+    for (int nAddress : {2, 5, 9}) {
+      CScale* pScale = doc.GetScale(nAddress);
+      pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+      pScale->m_strName = QStringLiteral("Silo %1").arg(nAddress);
+      pScale->m_nRefreshMs = 100;
+    }
+    doc.GetLine().SetStoredOnline(true);
+    QVERIFY(doc.OnSaveDocument(m_strSetup));
+  }
+  void silentIndicatorSeenInOneLook();
+  void windowMenuRestoresAMinimizedPanel();
+
+private:
+  QTemporaryDir m_dir;
+  CSimBus m_bus;
+  QString m_strSetup;
+};
+
+void tst_Overview::silentIndicatorSeenInOneLook()
+{
+  CRecordingPrompt prompt;
+  CMainFrame frame(QStringList{}, &prompt);
+  frame.resize(1280, 900);
+  frame.show();
+  CWevoDoc* pDoc = frame.GetTerminalTemplate().OpenDocumentFile(m_strSetup);
+  QVERIFY(pDoc);
+  frame.GetMdiArea()->setActiveSubWindow(frame.GetMdiArea()->subWindowList().first());
+  auto* pLinePane = frame.findChild<QLabel*>(QStringLiteral("linePane"));
+  QVERIFY(pLinePane);
+  const QString strPort = m_bus.SlavePath() + QStringLiteral(" 9600 8N1");
+  QTRY_COMPARE_WITH_TIMEOUT(pLinePane->text(), strPort + QStringLiteral(" on-line"), WAIT_MS);
+
+  frame.findChild<QAction*>(QStringLiteral("actionIndicators"))->trigger();
+  CIndicatorsWnd* pIndicators = frame.GetOverview().GetIndicatorsWnd(pDoc);
+  QVERIFY(pIndicators && pIndicators->isVisible());
+  QCOMPARE(pIndicators->windowTitle(), QStringLiteral("Indicators - line.rv3"));
+  const QAbstractItemModel* pRows = pIndicators->GetView()->model();
+  QCOMPARE(pRows->rowCount(), 3);
+  QTRY_COMPARE_WITH_TIMEOUT(Cell(pRows, 1, INDICATORS_COL_STATE), QStringLiteral("ok"), WAIT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(Cell(pRows, 1, INDICATORS_COL_EXCHANGES).toInt() > 0, WAIT_MS);
+
+  // Events come while the Events window is closed: the status bar counts them.
+  auto* pUnseen = frame.findChild<QLabel*>(QStringLiteral("unseenPane"));
+  QVERIFY(pUnseen && pUnseen->isHidden());
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  QVERIFY(m_bus.SetFaults(5, silent));
+  QTRY_COMPARE_WITH_TIMEOUT(Cell(pRows, 1, INDICATORS_COL_STATE), QStringLiteral("communication error"),
+                            WAIT_MS);
+  QCOMPARE(Cell(pRows, 1, INDICATORS_COL_ADDRESS), QStringLiteral("05"));
+  QCOMPARE(Cell(pRows, 1, INDICATORS_COL_SINCE),
+           pDoc->GetHealth().GetRow(5)->m_since.toString(QStringLiteral("HH:mm:ss")));
+  QCOMPARE(Cell(pRows, 0, INDICATORS_COL_STATE), QStringLiteral("ok"));
+  QTRY_COMPARE_WITH_TIMEOUT(pLinePane->text(), strPort + QStringLiteral(" on-line, 1 of 3 not answering"),
+                            WAIT_MS);
+  QVERIFY(pUnseen->isVisible());
+  QCOMPARE(pUnseen->text(), QStringLiteral("New events: 1"));
+
+  frame.findChild<QAction*>(QStringLiteral("actionEvents"))->trigger();
+  CEventsWnd* pEvents = frame.GetOverview().GetEventsWnd(pDoc);
+  QVERIFY(pEvents && pEvents->isVisible());
+  QVERIFY(pUnseen->isHidden());
+  const CEventsModel* pLog = pEvents->GetModel();
+  QCOMPARE(Cell(pLog, pLog->rowCount() - 1, EVENTS_COL_TEXT),
+           QStringLiteral("05 Silo 5: communication error"));
+  pEvents->GetView()->selectRow(pLog->rowCount() - 1);
+  QVERIFY(pEvents->SelectedText().endsWith(QStringLiteral("  05 Silo 5: communication error\n")));
+  const QString strSaved = m_dir.filePath(QStringLiteral("events.txt"));
+  QString strError;
+  QVERIFY2(pEvents->SaveText(strSaved, strError), qPrintable(strError));
+  QFile saved(strSaved);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll().count('\n'), pLog->rowCount());
+  SaveShot(&frame, QStringLiteral("overview-silent"));
+
+  // Double-clicking the failing row brings its panel to the front, also from minimized.
+  QMdiSubWindow* pPanel = nullptr;
+  for (QMdiSubWindow* pWindow : frame.GetMdiArea()->subWindowList()) {
+    if (pWindow->windowTitle().endsWith(QStringLiteral("[05]")))
+      pPanel = pWindow;
+  }
+  QVERIFY(pPanel);
+  pPanel->showMinimized();
+  emit pIndicators->GetView()->activated(pRows->index(1, 0));
+  QVERIFY(!pPanel->isMinimized());
+  QCOMPARE(frame.GetMdiArea()->activeSubWindow(), pPanel);
+
+  QVERIFY(m_bus.SetFaults(5, CSimFaults()));
+  QTRY_COMPARE_WITH_TIMEOUT(Cell(pRows, 1, INDICATORS_COL_STATE), QStringLiteral("ok"), WAIT_MS);
+  QCOMPARE(Cell(pLog, pLog->rowCount() - 1, EVENTS_COL_TEXT), QStringLiteral("05 Silo 5: answering again"));
+
+  // Closing the document takes its windows with it.
+  QVERIFY(frame.GetTerminalTemplate().CloseDocument(pDoc));
+  QCOMPARE(frame.findChild<CIndicatorsWnd*>(), nullptr);
+  QCOMPARE(frame.findChild<CEventsWnd*>(), nullptr);
+}
+
+void tst_Overview::windowMenuRestoresAMinimizedPanel()
+{
+  CRecordingPrompt prompt;
+  CMainFrame frame(QStringList{}, &prompt);
+  frame.resize(1024, 768);
+  frame.show();
+  QVERIFY(frame.GetTerminalTemplate().OpenDocumentFile(m_strSetup));
+  QMdiArea* pArea = frame.GetMdiArea();
+  const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::CreationOrder);
+  QCOMPARE(windows.size(), 4);
+  QMdiSubWindow* pPanel = windows.at(2);
+  pPanel->showMinimized();
+  QVERIFY(pPanel->isMinimized());
+
+  auto* pMenu = frame.findChild<QMenu*>(QStringLiteral("menuWindow"));
+  QVERIFY(pMenu);
+  emit pMenu->aboutToShow();
+  QList<QAction*> entries;
+  for (QAction* pAction : pMenu->actions()) {
+    if (pAction->isCheckable())
+      entries << pAction;
+  }
+  // Every window by number in the order they came, the active one checked.
+  QCOMPARE(entries.size(), 4);
+  for (int n = 0; n < entries.size(); ++n) {
+    QVERIFY(entries.at(n)->text().startsWith(QStringLiteral("&%1 ").arg(n + 1)));
+    QCOMPARE(entries.at(n)->isChecked(), windows.at(n) == pArea->currentSubWindow());
+  }
+  QVERIFY(entries.at(2)->text().endsWith(pPanel->windowTitle()));
+  entries.at(2)->trigger();
+  QVERIFY(!pPanel->isMinimized());
+  QCOMPARE(pArea->activeSubWindow(), pPanel);
+  // A restored panel keeps its own size, the picture whole.
+  QCOMPARE(pPanel->size(), windows.at(1)->size());
+}
+
+QTEST_MAIN(tst_Overview)
+#include "tst_overview.moc"
