@@ -1,4 +1,5 @@
 #include "tests/support/CliProcess.h"
+#include "tests/support/HelpOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,20 @@ class tst_Completion : public QObject
   Q_OBJECT
 
 private slots:
+  void initTestCase();
   void offers_data();
   void offers();
+  void offersEveryOptionOfTheHelp_data();
+  void offersEveryOptionOfTheHelp();
   void offeredSpeedsAreAccepted_data();
   void offeredSpeedsAreAccepted();
 
 private:
   // What the completion offers for the command line words, the last one being completed.
   static QStringList Complete(const QStringList& words, bool bWithBashCompletion);
+
+  // The working folder of every case, so that no file of the build tree is offered.
+  QTemporaryDir m_dir;
 };
 
 namespace {
@@ -37,6 +44,12 @@ QString Quoted(const QString& strWord)
 }
 
 } // namespace
+
+void tst_Completion::initTestCase()
+{
+  QVERIFY(m_dir.isValid());
+  QVERIFY(QDir::setCurrent(m_dir.path()));
+}
 
 QStringList tst_Completion::Complete(const QStringList& words, bool bWithBashCompletion)
 {
@@ -116,10 +129,6 @@ void tst_Completion::offers()
   QFETCH(QStringList, offered);
   QFETCH(QStringList, notOffered);
 
-  // In a folder of its own, so that no file of the build tree is offered.
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  QDir::setCurrent(dir.path());
   for (const bool bWithBashCompletion : {false, true}) {
     if (bWithBashCompletion && !QFile::exists(BASH_COMPLETION))
       QSKIP("bash-completion is not installed (scripts/install-deps test installs it)");
@@ -133,6 +142,35 @@ void tst_Completion::offers()
     for (const QString& strValue : notOffered)
       QVERIFY2(!replies.contains(strValue), (strValue.toUtf8() + " offered; " + context).constData());
   }
+}
+
+void tst_Completion::offersEveryOptionOfTheHelp_data()
+{
+  QTest::addColumn<QStringList>("words");
+  QTest::newRow("rv3100-sim") << QStringList{"rv3100-sim"};
+  for (const char* pszCommand : {"new", "dump", "load", "run", "detect", "send", "demo"})
+    QTest::newRow(pszCommand) << QStringList{"wevo-cli", QString::fromLatin1(pszCommand)};
+  QTest::newRow("set line") << QStringList{"wevo-cli", "set", "a.rv3", "line"};
+  QTest::newRow("set scale") << QStringList{"wevo-cli", "set", "a.rv3", "scale", "1"};
+  QTest::newRow("set output") << QStringList{"wevo-cli", "set", "a.rv3", "output", "Out"};
+  QTest::newRow("set measurement") << QStringList{"wevo-cli", "set", "a.rv3", "measurement", "Log"};
+}
+
+void tst_Completion::offersEveryOptionOfTheHelp()
+{
+  QFETCH(QStringList, words);
+  QProcess program;
+  program.start(QStringLiteral(WEVO_BIN_DIR "/") + words.first(),
+                words.mid(1) + QStringList{QStringLiteral("--help")});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitCode(), 0);
+  const QStringList options = HelpOptions(QString::fromUtf8(program.readAllStandardOutput()));
+
+  const QStringList replies = Complete(words + QStringList{QStringLiteral("--")}, false);
+  QVERIFY2(replies.contains(QStringLiteral("--help")), qPrintable(replies.join(u' ')));
+  for (const QString& strOption : options)
+    QVERIFY2(replies.contains(QStringLiteral("--") + strOption),
+             qPrintable(QStringLiteral("--%1 is not offered: %2").arg(strOption, replies.join(u' '))));
 }
 
 void tst_Completion::offeredSpeedsAreAccepted_data()
@@ -151,10 +189,7 @@ void tst_Completion::offeredSpeedsAreAccepted()
   QFETCH(QStringList, completed);
   QFETCH(QStringList, command);
 
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  QDir::setCurrent(dir.path());
-  QCOMPARE(RunCli({QStringLiteral("new"), QStringLiteral("a.rv3")}).nExit, 0);
+  QCOMPARE(RunCli({QStringLiteral("new"), QStringLiteral("a.rv3"), QStringLiteral("--force")}).nExit, 0);
   const QStringList speeds = Complete(completed, false);
   QVERIFY(speeds.size() > 3);
   for (const QString& strSpeed : speeds) {

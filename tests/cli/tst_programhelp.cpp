@@ -1,7 +1,11 @@
 #include "core/Version.h"
+#include "tests/support/HelpOptions.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +26,8 @@ private slots:
   void portOptionsNameEveryForm();
   void usageErrorsNeedNoDisplay_data();
   void usageErrorsNeedNoDisplay();
+  void manPageNamesEveryOption_data();
+  void manPageNamesEveryOption();
   void desktopStartsWithoutRuntimeDirectoryWarning();
 
 private:
@@ -183,6 +189,45 @@ void tst_ProgramHelp::usageErrorsNeedNoDisplay()
   QCOMPARE(run.nExit, 2);
   QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
   QCOMPARE(run.out, QString());
+}
+
+void tst_ProgramHelp::manPageNamesEveryOption_data()
+{
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<QStringList>("args");
+  QTest::newRow("wevo") << "wevo" << QStringList{};
+  QTest::newRow("rv3100-sim") << "rv3100-sim" << QStringList{};
+  for (const char* pszCommand : {"new", "dump", "load", "run", "detect", "send", "demo"})
+    QTest::newRow(pszCommand) << "wevo-cli" << QStringList{QString::fromLatin1(pszCommand)};
+  QTest::newRow("set line") << "wevo-cli" << QStringList{"set", "a.rv3", "line"};
+  QTest::newRow("set scale") << "wevo-cli" << QStringList{"set", "a.rv3", "scale", "1"};
+  QTest::newRow("set output") << "wevo-cli" << QStringList{"set", "a.rv3", "output", "Out"};
+  QTest::newRow("set measurement") << "wevo-cli" << QStringList{"set", "a.rv3", "measurement", "Log"};
+}
+
+void tst_ProgramHelp::manPageNamesEveryOption()
+{
+  QFETCH(QString, program);
+  QFETCH(QStringList, args);
+  const CRun run = Run(program, args + QStringList{QStringLiteral("--help")});
+  QCOMPARE(run.nExit, 0);
+  const QStringList options = HelpOptions(run.out);
+  QVERIFY2(!options.isEmpty() || args.value(0) == QLatin1String("dump") ||
+               args.value(0) == QLatin1String("load"),
+           qPrintable(run.out));
+
+  QFile page(
+      QDir::cleanPath(QStringLiteral(WEVO_TEST_DATA_DIR "/../../res/man/") + program + QStringLiteral(".1")));
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  // The page writes a minus as \-.
+  const QString strPage =
+      QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+  for (const QString& strOption : options) {
+    const QRegularExpression named(QStringLiteral("--") + QRegularExpression::escape(strOption) +
+                                   QStringLiteral("(?![a-z0-9-])"));
+    QVERIFY2(strPage.contains(named),
+             qPrintable(QStringLiteral("--%1 is not in %2").arg(strOption, page.fileName())));
+  }
 }
 
 void tst_ProgramHelp::desktopStartsWithoutRuntimeDirectoryWarning()
