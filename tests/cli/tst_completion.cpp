@@ -148,12 +148,12 @@ void tst_Completion::offersEveryOptionOfTheHelp_data()
 {
   QTest::addColumn<QStringList>("words");
   QTest::newRow("rv3100-sim") << QStringList{"rv3100-sim"};
-  for (const char* pszCommand : {"new", "dump", "load", "run", "detect", "send", "demo"})
-    QTest::newRow(pszCommand) << QStringList{"wevo-cli", QString::fromLatin1(pszCommand)};
-  QTest::newRow("set line") << QStringList{"wevo-cli", "set", "a.rv3", "line"};
-  QTest::newRow("set scale") << QStringList{"wevo-cli", "set", "a.rv3", "scale", "1"};
-  QTest::newRow("set output") << QStringList{"wevo-cli", "set", "a.rv3", "output", "Out"};
-  QTest::newRow("set measurement") << QStringList{"wevo-cli", "set", "a.rv3", "measurement", "Log"};
+  // Every command the program lists, so that a new one is held to the completion too.
+  const CCliResult help = RunCli({QStringLiteral("--help")});
+  const QList<QStringList> commandLines = CliCommandLines(QString::fromUtf8(help.out));
+  QVERIFY(commandLines.size() > 8);
+  for (const QStringList& words : commandLines)
+    QTest::newRow(qPrintable(words.join(u' '))) << QStringList{QStringLiteral("wevo-cli")} + words;
 }
 
 void tst_Completion::offersEveryOptionOfTheHelp()
@@ -166,6 +166,9 @@ void tst_Completion::offersEveryOptionOfTheHelp()
   QCOMPARE(program.exitCode(), 0);
   const QStringList options = HelpOptions(QString::fromUtf8(program.readAllStandardOutput()));
 
+  if (words.size() == 2)
+    QVERIFY2(Complete({words.first(), QString()}, false).contains(words.at(1)),
+             qPrintable(words.at(1) + QStringLiteral(" is not offered as a command")));
   const QStringList replies = Complete(words + QStringList{QStringLiteral("--")}, false);
   QVERIFY2(replies.contains(QStringLiteral("--help")), qPrintable(replies.join(u' ')));
   for (const QString& strOption : options)

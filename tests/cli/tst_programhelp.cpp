@@ -197,12 +197,12 @@ void tst_ProgramHelp::manPageNamesEveryOption_data()
   QTest::addColumn<QStringList>("args");
   QTest::newRow("wevo") << "wevo" << QStringList{};
   QTest::newRow("rv3100-sim") << "rv3100-sim" << QStringList{};
-  for (const char* pszCommand : {"new", "dump", "load", "run", "detect", "send", "demo"})
-    QTest::newRow(pszCommand) << "wevo-cli" << QStringList{QString::fromLatin1(pszCommand)};
-  QTest::newRow("set line") << "wevo-cli" << QStringList{"set", "a.rv3", "line"};
-  QTest::newRow("set scale") << "wevo-cli" << QStringList{"set", "a.rv3", "scale", "1"};
-  QTest::newRow("set output") << "wevo-cli" << QStringList{"set", "a.rv3", "output", "Out"};
-  QTest::newRow("set measurement") << "wevo-cli" << QStringList{"set", "a.rv3", "measurement", "Log"};
+  // Every command the program lists, so that a new one is held to its page too.
+  const CRun help = Run(QStringLiteral("wevo-cli"), {QStringLiteral("--help")});
+  const QList<QStringList> commandLines = CliCommandLines(help.out);
+  QVERIFY(commandLines.size() > 8);
+  for (const QStringList& words : commandLines)
+    QTest::newRow(qPrintable(words.join(u' '))) << "wevo-cli" << words;
 }
 
 void tst_ProgramHelp::manPageNamesEveryOption()
@@ -222,6 +222,11 @@ void tst_ProgramHelp::manPageNamesEveryOption()
   // The page writes a minus as \-.
   const QString strPage =
       QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+  // A command stands in the page by its name, each of its options by its own.
+  if (!args.isEmpty())
+    QVERIFY2(strPage.contains(QStringLiteral("\"") + args.first() + u' ') ||
+                 strPage.contains(QStringLiteral(".BR ") + args.first() + u' '),
+             qPrintable(QStringLiteral("%1 is not in %2").arg(args.first(), page.fileName())));
   for (const QString& strOption : options) {
     const QRegularExpression named(QStringLiteral("--") + QRegularExpression::escape(strOption) +
                                    QStringLiteral("(?![a-z0-9-])"));
