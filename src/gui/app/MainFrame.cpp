@@ -11,10 +11,13 @@
 #include "gui/app/OverviewWindows.h"
 #include "gui/app/RecentFileList.h"
 #include "gui/app/TerminalTemplate.h"
+#include "gui/display/ScaleDisplayForm.h"
+#include "gui/display/ScaleDisplayFrame.h"
 #include "gui/help/HelpPages.h"
 #include "gui/help/LeaderHelpList.h"
 #include "gui/output/OutputKindDialogs.h"
 #include "gui/pictures/AboutBox.h"
+#include "gui/records/StatisticsWnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -139,6 +142,8 @@ void CMainFrame::CreateActions()
   a.m_pEvents =
       AddAction(IDS_MENU_EVENTS, IDS_PROMPT_VIEW_EVENTS, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   a.m_pEvents->setObjectName(QStringLiteral("actionEvents"));
+  a.m_pStatistics = AddAction(IDS_MENU_STATISTICS, IDS_PROMPT_STATISTICS);
+  a.m_pStatistics->setObjectName(QStringLiteral("actionStatistics"));
   a.m_pCascade = AddAction(IDS_MENU_CASCADE, IDS_PROMPT_WINDOW_CASCADE);
   a.m_pTile = AddAction(IDS_MENU_TILE, IDS_PROMPT_WINDOW_TILE);
   a.m_pArrange = AddAction(IDS_MENU_ARRANGE, IDS_PROMPT_WINDOW_ARRANGE);
@@ -181,6 +186,14 @@ void CMainFrame::CreateActions()
       m_pOverview->ShowEvents(pDoc);
   });
   connect(a.m_pMoreWindows, &QAction::triggered, this, &CMainFrame::ChooseMoreWindows);
+  connect(a.m_pStatistics, &QAction::triggered, this, [this] {
+    CWevoDoc* pDoc = GetActiveDocument();
+    if (!pDoc)
+      return;
+    // From an indicator's panel, the window opens on that indicator.
+    auto* pDisplay = dynamic_cast<CScaleDisplayFrame*>(m_pArea->currentSubWindow());
+    CStatisticsWnd::ShowFor(pDoc, pDisplay ? pDisplay->GetForm()->GetAddress() : 0, this);
+  });
   connect(a.m_pAbout, &QAction::triggered, this, [this] { CAboutBox(this).exec(); });
   connect(a.m_pCascade, &QAction::triggered, m_pArea, &QMdiArea::cascadeSubWindows);
   connect(a.m_pTile, &QAction::triggered, m_pArea, &QMdiArea::tileSubWindows);
@@ -211,7 +224,7 @@ void CMainFrame::CreateMenus()
   auto* pViewDoc = new QMenu(GuiString(IDS_MENU_VIEW), this);
   pViewDoc->addActions({a.m_pToolBar, a.m_pStatusBar});
   pViewDoc->addSeparator();
-  pViewDoc->addActions({a.m_pIndicators, a.m_pEvents});
+  pViewDoc->addActions({a.m_pIndicators, a.m_pEvents, a.m_pStatistics});
   pViewDoc->addSeparator();
   pViewDoc->addAction(a.m_pSettings);
 

@@ -100,6 +100,7 @@ private:
     QAction* m_pSettings;
     QAction* m_pIndicators;
     QAction* m_pEvents;
+    QAction* m_pStatistics;
     QAction* m_pCascade;
     QAction* m_pTile;
     QAction* m_pArrange;

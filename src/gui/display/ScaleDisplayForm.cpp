@@ -14,9 +14,12 @@
 #include "gui/display/PanelLayout.h"
 #include "gui/display/PanelTemplate.h"
 #include "gui/display/ScaleDisplayFrame.h"
+#include "gui/records/StatisticsWnd.h"
 
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -305,4 +308,13 @@ void CScaleDisplayForm::ShowTerminal()
   auto* pSubWindow = static_cast<QMdiSubWindow*>(pFrame);
   if (pSubWindow->mdiArea())
     pSubWindow->mdiArea()->setActiveSubWindow(pSubWindow);
+}
+
+void CScaleDisplayForm::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+  QMenu menu(this);
+  QAction* pStatistics = menu.addAction(GuiString(IDS_PANEL_STATISTICS));
+  pStatistics->setObjectName(QStringLiteral("actionPanelStatistics"));
+  if (menu.exec(pEvent->globalPos()) == pStatistics && m_pDoc)
+    CStatisticsWnd::ShowFor(m_pDoc, m_nAddress, window());
 }

@@ -49,6 +49,8 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override;
+  // Offers the indicator's Statistics window.
+  void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
   // The piece of the picture under rc, for a control to draw as its own background.
