@@ -176,6 +176,11 @@ QString CliString(int nId)
        QStringLiteral("Stopped after %1 s; weighing records: %2; indicators that stopped answering: %3.")},
       {IDS_CLI_OPT_QUIET,
        QStringLiteral("Without --events, print only failures: no line per record, no summary.")},
+      {IDS_CLI_NO_SUCH_OUTPUT_FOR,
+       QStringLiteral(
+           "Measurement %1 cannot write to %2: this set-up has no output of that name (it has: %3).")},
+      {IDS_CLI_NO_OUTPUTS_FOR,
+       QStringLiteral("Measurement %1 cannot write to %2: this set-up has no outputs.")},
       {IDS_CLI_RUN_HELP_END,
        QStringLiteral("\nThe set-up's measurements write its weighing records to their outputs (files,\n"
                       "printers, serial ports). Without --events, stderr gets one line per record, per\n"

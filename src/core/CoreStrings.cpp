@@ -33,6 +33,9 @@ QString CoreString(int nId)
        QStringLiteral("Output %1 failed (%2 waiting); records of %1 cannot be kept: %3.")},
       {IDS_OUTPUT_FAILED_WHY_UNKEPT,
        QStringLiteral("Output %1 failed: %3 (%2 waiting); records of %1 cannot be kept: %4.")},
+      {IDS_MEAS_OUTPUT_MISSING,
+       QStringLiteral(
+           "Measurement %1 writes to %2, which this set-up does not have: its records go nowhere")},
       {IDS_OUTPUT_NOT_KEPT, QStringLiteral("Output %1 (%2 waiting): records of %1 cannot be kept: %3.")},
       {IDS_DETECTION_PROGRESS, QStringLiteral("Automatic detection of scales in progress...")},
       {IDS_MODEL_NAME, QStringLiteral("RV-3100")},

@@ -1,8 +1,10 @@
 #include "cli/commands/LoadCommand.h"
 
 #include "cli/CliStrings.h"
+#include "cli/Console.h"
 #include "cli/setup/SetupFile.h"
 #include "cli/setup/SetupJsonReader.h"
+#include "core/doc/MissingOutputs.h"
 #include "core/doc/WevoDoc.h"
 #include "core/measure/MeasLeaderRegistry.h"
 
@@ -38,7 +40,12 @@ int CLoadCommand::Execute(const QCommandLineParser& parser)
   CWevoDoc doc(CMeasLeaderRegistry::DefaultSearchPatterns());
   CSetupJsonReader reader(text, bStdin ? CliString(IDS_CLI_STDIN) : files.at(0));
   QString strError;
-  if (!reader.Read(doc, strError) || !CSetupFile::Save(doc, files.at(1), strError))
+  if (!reader.Read(doc, strError))
+    return Failure(strError);
+  // Accepted, as older files may hold such a measurement, but not in silence.
+  for (const QString& strWarning : CMissingOutputs::Warnings(doc))
+    CConsole::ErrLine(strWarning);
+  if (!CSetupFile::Save(doc, files.at(1), strError))
     return Failure(strError);
   return CLI_EXIT_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CliStrings.h"
 #include "cli/setup/LeaderLookup.h"
+#include "core/doc/MissingOutputs.h"
 #include "core/doc/WevoDoc.h"
 #include "core/measure/MeasLeaderRegistry.h"
 #include "core/measure/MeasSettings.h"
@@ -99,6 +100,14 @@ int CSetMeasurementCommand::Change(CWevoDoc& doc, const QCommandLineParser& pars
     QString strError;
     if (!pSettings->SetSetting(strAssignment.left(nEquals), strAssignment.mid(nEquals + 1), strError))
       return Refuse(strError);
+  }
+  // A measurement whose records would go nowhere is refused here; only old files may hold one.
+  const QString strMissing = CMissingOutputs::Find(doc, *pMeasurement);
+  if (!strMissing.isEmpty()) {
+    const QStringList outputs = CMissingOutputs::OutputNames(doc);
+    return Refuse(outputs.isEmpty() ? CliString(IDS_CLI_NO_OUTPUTS_FOR).arg(strKey, strMissing)
+                                    : CliString(IDS_CLI_NO_SUCH_OUTPUT_FOR)
+                                          .arg(strKey, strMissing, outputs.join(QStringLiteral(", "))));
   }
   // A measurement of another leader takes the old one's place under its name.
   if (pNew) {

@@ -5,6 +5,7 @@
 #include "cli/headless/HeadlessDisplayWindow.h"
 #include "cli/run/ReadingTap.h"
 #include "cli/setup/SetupFile.h"
+#include "core/doc/MissingOutputs.h"
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
 #include "core/health/EventLog.h"
@@ -50,6 +51,8 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
     m_pDoc.reset();
     return CLI_EXIT_FAILED;
   }
+  for (const QString& strWarning : CMissingOutputs::Warnings(*m_pDoc))
+    CConsole::ErrLine(strWarning);
 
   CIndicatorLine& line = m_pDoc->GetLine();
   line.SetTiming(eTiming);

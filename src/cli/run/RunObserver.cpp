@@ -10,6 +10,7 @@ void CRunObserver::OnEvent(const CEventEntry& entry)
   case EVENT_OUTPUT_RECOVERED:
   case EVENT_OUTPUT_LOST:
   case EVENT_OUTPUT_KEPT:
+  case EVENT_OUTPUT_NOT_KEPT:
     CConsole::ErrLine(entry.m_strText);
     break;
   default:

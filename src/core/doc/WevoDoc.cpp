@@ -39,6 +39,7 @@ CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
             const int nEvent = nKind == OUTPUT_REPORT_FAILED      ? EVENT_OUTPUT_FAILED
                                : nKind == OUTPUT_REPORT_RECOVERED ? EVENT_OUTPUT_RECOVERED
                                : nKind == OUTPUT_REPORT_KEPT      ? EVENT_OUTPUT_KEPT
+                               : nKind == OUTPUT_REPORT_NOT_KEPT  ? EVENT_OUTPUT_NOT_KEPT
                                                                   : EVENT_OUTPUT_LOST;
             m_pEvents->Add(nEvent, 0, strText);
           });

@@ -27,6 +27,8 @@ QString CEventEntry::KindKey(int nKind)
     return QStringLiteral("detection");
   case EVENT_SETTINGS:
     return QStringLiteral("settings");
+  case EVENT_OUTPUT_NOT_KEPT:
+    return QStringLiteral("outputNotKept");
   default:
     return QString();
   }

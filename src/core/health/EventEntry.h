@@ -18,6 +18,7 @@ enum EventKind : int {
   EVENT_OUTPUT_KEPT = 10,     // records wait in the spool for the next start
   EVENT_DETECTION = 11,       // the result of an automatic detection
   EVENT_SETTINGS = 12,        // the Settings sheet was applied
+  EVENT_OUTPUT_NOT_KEPT = 13, // an output's waiting records cannot be kept on disk
 };
 
 // One entry of a document's event log: when, what kind, which indicator, and the text a person

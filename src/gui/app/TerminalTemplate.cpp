@@ -1,6 +1,7 @@
 #include "gui/app/TerminalTemplate.h"
 
 #include "core/doc/ArchiveException.h"
+#include "core/doc/MissingOutputs.h"
 #include "core/doc/Prompt.h"
 #include "core/doc/WevoDoc.h"
 #include "core/line/IndicatorLine.h"
@@ -125,6 +126,11 @@ CWevoDoc* CTerminalTemplate::OpenDocumentFile(const QString& strPath)
     return nullptr;
   }
   ShowTerminal(pEntry);
+  // Where the traffic is and in the status bar, as the outputs' reports are.
+  for (const QString& strWarning : CMissingOutputs::Warnings(*pEntry->m_pDoc)) {
+    pEntry->m_pFrame->GetView()->AppendTraffic(strWarning + QStringLiteral("\r\n"));
+    emit StatusReport(strWarning);
+  }
   emit FileUsed(pEntry->m_pDoc->GetPathName());
   return pEntry->m_pDoc.get();
 }
