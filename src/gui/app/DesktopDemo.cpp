@@ -13,9 +13,16 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <algorithm>
+
+// A line of the demo's weighing log as wide as its records get, and how many of them show.
+constexpr const char* DEMO_RECORD_SAMPLE = "2026-12-31 23:59:59;08;Bagging line;4000.0;g;0.0;g;4000.0;g";
+constexpr int DEMO_RECORD_LINES = 10;
 
 CDesktopDemo::CDesktopDemo(CMainFrame& frame, const QStringList& pluginPatterns, QObject* pParent)
     : QObject(pParent), m_frame(frame), m_pluginPatterns(pluginPatterns), m_pBus(std::make_unique<CSimBus>())
@@ -54,22 +61,76 @@ bool CDesktopDemo::Start(QString& strError)
       return false;
     }
   }
+  // A set-up of a passing demo is nothing to open again later.
+  m_frame.KeepOutOfRecentFiles(strSetupPath);
   // The document's own messages have told the user why it could not be opened.
   if (!m_frame.GetTerminalTemplate().OpenDocumentFile(strSetupPath))
     return false;
 
-  // The records window goes beside the panels rather than over them.
-  QMdiArea& area = *m_frame.GetMdiArea();
-  const QRect rcPanels = LayOutSideBySide(area);
-  for (QWidget* pWindow : QApplication::topLevelWidgets()) {
-    if (pWindow->isVisible() && pWindow->windowTitle() == GuiString(IDS_DEMO_WINDOW_TITLE))
-      pWindow->move(area.viewport()->mapToGlobal(QPoint(rcPanels.right() + 1, rcPanels.top())));
-  }
+  LayOut();
+  // The window manager maximizes the main window only now: the windows follow the area's size
+  // until it has its own.
+  m_frame.GetMdiArea()->viewport()->installEventFilter(this);
   auto* pLabel =
       new QLabel(GuiString(IDS_DEMO_STATUS).arg(m_pBus->SlavePath(), QDir::toNativeSeparators(m_strLogPath)));
   pLabel->setObjectName(QStringLiteral("labelDemo"));
   m_frame.statusBar()->addPermanentWidget(pLabel);
   return true;
+}
+
+void CDesktopDemo::LayOut()
+{
+  QMdiArea& area = *m_frame.GetMdiArea();
+  const QRect rcPanels = LayOutSideBySide(area);
+  for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+    if (pWindow->isVisible() && pWindow->windowTitle() == GuiString(IDS_DEMO_WINDOW_TITLE))
+      PlaceRecordsWindow(*pWindow, area, rcPanels);
+  }
+}
+
+bool CDesktopDemo::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+  if (pEvent->type() == QEvent::Resize && pWatched == m_frame.GetMdiArea()->viewport()) {
+    LayOut();
+    if (m_frame.isMaximized() && m_frame.frameGeometry() != m_frame.geometry())
+      pWatched->removeEventFilter(this);
+  }
+  return QObject::eventFilter(pWatched, pEvent);
+}
+
+void CDesktopDemo::PlaceRecordsWindow(QWidget& window, const QMdiArea& area, const QRect& rcPanels)
+{
+  // Ten records of the demo's weighing log, one line each, beside the panels where the screen has
+  // room, else below them; a screen too small for either keeps every record on its line and cuts
+  // what does not fit.
+  auto* pText = window.findChild<QTextEdit*>();
+  if (!pText)
+    return;
+  pText->setLineWrapMode(QTextEdit::NoWrap);
+  const QFontMetrics metrics = pText->fontMetrics();
+  const int nChrome = 2 * pText->frameWidth() + 2 * static_cast<int>(pText->document()->documentMargin());
+  QSize text(metrics.horizontalAdvance(QString::fromLatin1(DEMO_RECORD_SAMPLE)) + nChrome +
+                 pText->verticalScrollBar()->sizeHint().width(),
+             DEMO_RECORD_LINES * metrics.lineSpacing() + nChrome);
+  const QWidget* pMain = area.window();
+  const QRect rcScreen = pMain->screen() ? pMain->screen()->availableGeometry() : pMain->frameGeometry();
+  const QPoint ptArea = rcScreen.topLeft() +
+                        (pMain->geometry().topLeft() - pMain->frameGeometry().topLeft()) +
+                        area.viewport()->mapTo(pMain, QPoint(0, 0));
+  const QRect rcPanelsOnScreen = rcPanels.translated(ptArea);
+  const QSize margins = window.size() - pText->size();
+  const int nFrameWidth = window.frameGeometry().width() - window.width();
+  const int nRoomRight = rcScreen.right() - rcPanelsOnScreen.right() - nFrameWidth - margins.width();
+  const int nRoomBelow = rcScreen.bottom() - rcPanelsOnScreen.bottom() - margins.height() -
+                         (window.frameGeometry().height() - window.height()) - 2 * metrics.lineSpacing();
+  QPoint ptAt(rcPanelsOnScreen.right() + 1, rcPanelsOnScreen.top());
+  if (nRoomRight < text.width() && nRoomBelow >= text.height())
+    ptAt = QPoint(rcPanelsOnScreen.left(), rcPanelsOnScreen.bottom() + 1);
+  else
+    text.setWidth(std::min(text.width(), std::max(nRoomRight, 0)));
+  pText->setMinimumSize(text);
+  window.adjustSize();
+  window.move(ptAt);
 }
 
 QRect CDesktopDemo::LayOutSideBySide(QMdiArea& area)

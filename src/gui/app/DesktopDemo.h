@@ -9,6 +9,7 @@
 class CMainFrame;
 class CSimBus;
 class QMdiArea;
+class QWidget;
 
 // `wevo --demo`: simulated indicators on a pseudo-terminal and a demo set-up on them, opened in the
 // main frame like any document, its front panels side by side. The set-up and its weighing log
@@ -29,7 +30,14 @@ public:
   // rectangle they take together.
   static QRect LayOutSideBySide(QMdiArea& area);
 
+protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
+  // The panels side by side, and the records window beside or below them.
+  void LayOut();
+  static void PlaceRecordsWindow(QWidget& window, const QMdiArea& area, const QRect& rcPanels);
+
   CMainFrame& m_frame;
   QStringList m_pluginPatterns;
   std::unique_ptr<CSimBus> m_pBus;

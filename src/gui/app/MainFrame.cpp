@@ -85,6 +85,8 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
     SyncOverview();
   });
   connect(m_pTerminalTemplate, &CTerminalTemplate::FileUsed, this, [this](const QString& strPath) {
+    if (m_notRecent.contains(strPath))
+      return;
     m_pRecentFiles->Add(strPath);
     UpdateRecentFiles();
   });

@@ -46,6 +46,8 @@ public:
   COverviewWindows& GetOverview() const { return *m_pOverview; }
   // Opens a file of the recent-file list; one that cannot be opened leaves the list.
   void OpenRecentFile(const QString& strPath);
+  // strPath is opened or saved without entering the recent-file list (the demo's passing set-ups).
+  void KeepOutOfRecentFiles(const QString& strPath) { m_notRecent << strPath; }
 
   // The commands of the menus and the toolbar.
   void OnFileNew();
@@ -113,6 +115,7 @@ private:
     QAction* m_pHelp;
   } m_actions{};
   QList<QAction*> m_recentActions;
+  QStringList m_notRecent;
   std::unique_ptr<CRecentFileList> m_pRecentFiles;
   CLeaderHelpList* m_pHelpList = nullptr;
   CLockIndicators* m_pLocks = nullptr;

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLayout>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -45,7 +47,12 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
 
   m_pMainFrame = std::make_unique<CMainFrame>(m_pluginPatterns, m_pPrompt);
   CSplashWindow::ShowSplashScreen(m_pMainFrame.get());
+  // The window manager maximizes later; the panels of the documents opened now are laid out in
+  // the window area, which is to be as wide as it will be, not as wide as a new window starts.
+  if (const QScreen* pScreen = m_pMainFrame->screen())
+    m_pMainFrame->resize(pScreen->availableGeometry().size());
   m_pMainFrame->showMaximized();
+  m_pMainFrame->layout()->activate();
 
   if (dSeconds >= 0.0)
     QTimer::singleShot(static_cast<int>(dSeconds * 1000.0), m_pMainFrame.get(), &QWidget::close);

@@ -28,6 +28,9 @@ public:
   CScaleDisplayForm* GetForm() const;
   // "Doc - Name [07]".
   void UpdateTitle();
+  // The first place in rows of window-sized cells from the area's top left where window covers
+  // no other shown window; the top left when there is none.
+  static QPoint FindFreePlace(const QMdiArea& area, const QMdiSubWindow& window);
 
 protected:
   void closeEvent(QCloseEvent* pEvent) override;
