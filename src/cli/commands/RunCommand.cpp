@@ -4,6 +4,9 @@
 #include "cli/Console.h"
 #include "cli/commands/TimingOption.h"
 #include "cli/headless/HeadlessSession.h"
+#include "cli/http/HttpLineFeed.h"
+#include "cli/http/HttpOptions.h"
+#include "cli/http/HttpService.h"
 #include "cli/run/JsonEventObserver.h"
 #include "cli/run/PlainRunObserver.h"
 #include "core/doc/SignalWatcher.h"
@@ -17,6 +20,11 @@ QString CRunCommand::Summary() const
   return CliString(IDS_CLI_SUMMARY_RUN);
 }
 
+int CRunCommand::Run(const QStringList& args)
+{
+  return CCliCommand::Run(CHttpOptions::PrepareArguments(args));
+}
+
 void CRunCommand::AddOptions(QCommandLineParser& parser)
 {
   parser.addPositionalArgument(QStringLiteral("FILE"), CliString(IDS_CLI_ARG_FILE_RUN));
@@ -25,6 +33,7 @@ void CRunCommand::AddOptions(QCommandLineParser& parser)
   parser.addOption(CTimingOption::Option());
   parser.addOption({QStringLiteral("events"), CliString(IDS_CLI_OPT_EVENTS)});
   parser.addOption({QStringList{QStringLiteral("q"), QStringLiteral("quiet")}, CliString(IDS_CLI_OPT_QUIET)});
+  parser.addOptions(CHttpOptions::Options());
 }
 
 QString CRunCommand::HelpAppendix(const QCommandLineParser&) const
@@ -45,6 +54,9 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   QString strError;
   if (!CTimingOption::Read(parser, eTiming, strError))
     return UsageError(strError);
+  CHttpOptions http;
+  if (!http.Read(parser, strError))
+    return UsageError(strError);
 
   ApplyTrace(parser);
   // Watching before the set-up opens, so that a stop request never kills a half-open line.
@@ -57,7 +69,10 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
   CPlainRunObserver lines(true, CConsole::IsErrJournal() ? CPlainRunObserver::STAMP_NONE
                                                          : CPlainRunObserver::STAMP_DATE_TIME);
   const bool bQuiet = parser.isSet(QStringLiteral("quiet"));
-  CHeadlessSession session(bEvents ? static_cast<CRunObserver*>(&events) : bQuiet ? nullptr : &lines);
+  CRunObserver* pObserver = bEvents ? static_cast<CRunObserver*>(&events) : bQuiet ? nullptr : &lines;
+  // The web view sees every event on its way to the run's own observer.
+  CHttpLineFeed feed(pObserver);
+  CHeadlessSession session(http.IsEnabled() ? &feed : pObserver);
   QElapsedTimer clock;
   clock.start();
   nExit = session.Open(files.first(), eTiming);
@@ -65,7 +80,18 @@ int CRunCommand::Execute(const QCommandLineParser& parser)
     return nExit;
   if (session.GetIndicatorCount() == 0)
     CConsole::ErrLine(CliString(IDS_CLI_LISTENING_ONLY).arg(files.first()));
+  CHttpService service;
+  if (http.IsEnabled()) {
+    if (!service.Start(http, &feed, strError)) {
+      session.Close();
+      return Failure(strError);
+    }
+    QObject::connect(&session, &CHeadlessSession::Closing, &feed, &CHttpLineFeed::Detach);
+    feed.Attach(session.GetDocument());
+    CConsole::ErrLine(CliString(IDS_CLI_HTTP_SERVING).arg(service.GetUrl().toString()));
+  }
   nExit = RunUntilStopped(session, watcher, nMs);
+  service.Stop();
   if (!bEvents && !bQuiet)
     CConsole::ErrLine(CliString(IDS_CLI_RUN_SUMMARY)
                           .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 1)

@@ -5,14 +5,17 @@
 class CHeadlessSession;
 class CSignalWatcher;
 
-// `wevo-cli run FILE [--for SECONDS] [--events]`: runs a set-up headless until SECONDS have
-// passed or SIGINT, SIGTERM, SIGHUP or SIGQUIT arrives, then closes it cleanly. Exits with
-// CLI_EXIT_LOST when an output lost records on the way.
+// `wevo-cli run FILE [--for SECONDS] [--events] [--http [ADDRESS:PORT]]`: runs a set-up headless
+// until SECONDS have passed or SIGINT, SIGTERM, SIGHUP or SIGQUIT arrives, then closes it cleanly;
+// with --http it also serves a live web view of the line. Exits with CLI_EXIT_LOST when an output
+// lost records on the way.
 class CRunCommand : public CCliCommand
 {
 public:
   QString Name() const override { return QStringLiteral("run"); }
   QString Summary() const override;
+  // Gives a bare --http its default address before the options are parsed.
+  int Run(const QStringList& args) override;
 
   // Runs the event loop until the open session has closed: after nMs (none when negative), or on
   // the first signal of watcher (also one that came while the session was opening), it closes

@@ -81,6 +81,7 @@ void CHeadlessSession::Close()
 {
   if (m_nState != STATE_OPEN)
     return;
+  emit Closing();
   m_pDoc->OnCloseDocument();
   if (m_pTap && m_pDoc->GetMeasurements().Remove(m_strTapName) == 0)
     delete m_pTap;

@@ -36,8 +36,12 @@ public:
   int GetIndicatorCount() const;
   // The records the outputs reported lost since the set-up was opened, those of the closing too.
   qsizetype GetLostCount() const { return m_nLost; }
+  // The open document; null before opening and after closing.
+  CWevoDoc* GetDocument() const { return m_pDoc.get(); }
 
 signals:
+  // The document is about to be closed: the last moment it may be read.
+  void Closing();
   // The document has been closed; emitted once.
   void Closed();
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cli/run/RunObserver.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+
+class CWevoDoc;
+
+// The line as the web view sees it, taken on the document's thread: it passes every event on to
+// the run's own observer, and sends copies of what changed (the line, an indicator, an event, a
+// record) as signals to the web server's thread. It also carries out the control requests the
+// server has checked, through the document, as the panel's keys and limits dialog do.
+class CHttpLineFeed : public QObject, public CRunObserver
+{
+  Q_OBJECT
+
+public:
+  // pNext (may be null) gets every event first and must outlive the feed.
+  explicit CHttpLineFeed(CRunObserver* pNext, QObject* pParent = nullptr);
+
+  // Starts on the open document pDoc: every configured indicator and the line are sent, and the
+  // line's state is watched. Detach before the document closes.
+  void Attach(CWevoDoc* pDoc);
+  void Detach();
+
+  void OnStatus(int nAddress, const CScale& scale) override;
+  void OnLimits(int nAddress, const CScale& scale) override;
+  void OnReading(int nAddress, const QString& strScaleName, const CWeightValue& gross,
+                 const CWeightValue& tare, const CWeightValue& net) override;
+  void OnTraffic(const QString& strText) override;
+  void OnDisplay(const QString& strOutputName, const QString& strText) override;
+  void OnLateReply(int nAddress, int nType, const QString& strText) override;
+  void OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
+                      const QString& strText) override;
+
+  // The indicator's object as the API gives it.
+  static QJsonObject IndicatorObject(int nAddress, const CScale& scale, const QString& strState,
+                                     const QDateTime& since);
+
+public slots:
+  void PressKey(int nAddress, const QString& strKey, const QString& strCommand, const QString& strClient);
+  void SendLimits(int nAddress, double dUnder, double dOver, double dTare, int nUnit,
+                  const QString& strClient);
+
+signals:
+  void LineChanged(const QJsonObject& line);
+  void IndicatorChanged(int nAddress, const QJsonObject& indicator);
+  void EventAdded(const QJsonObject& event);
+  void RecordAdded(const QJsonObject& record);
+
+private:
+  struct CState
+  {
+    QString m_strState;
+    QDateTime m_since;
+  };
+
+  void PublishIndicator(int nAddress);
+  void PublishLine();
+  void AddEvent(const QString& strKind, int nAddress, const QString& strText);
+
+  CRunObserver m_quiet;
+  CRunObserver* m_pNext;
+  CWevoDoc* m_pDoc = nullptr;
+  QHash<int, CState> m_states;
+  QHash<int, QJsonObject> m_sent;
+  QJsonObject m_line;
+  QTimer m_lineWatch;
+};
