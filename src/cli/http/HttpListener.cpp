@@ -10,7 +10,7 @@ const char* const HTTP_PROP_STREAM = "wevoStream";
 
 } // namespace
 
-CHttpListener::CHttpListener(QObject* pParent) : QSslServer(pParent)
+CHttpListener::CHttpListener(QObject* pParent) : QSslServer(pParent), m_sweep(this)
 {
   m_clock.start();
   m_sweep.setInterval(1000);
@@ -88,6 +88,9 @@ void CHttpListener::RequestDone(QTcpSocket* pSocket)
 void CHttpListener::MarkStream(QTcpSocket* pSocket)
 {
   pSocket->setProperty(HTTP_PROP_STREAM, true);
+  // A fixed send buffer in the system: otherwise it grows to megabytes for a reader that stalls,
+  // and the backlog bound in the server would be seen only after them.
+  pSocket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, HTTP_STREAM_SEND_BUFFER);
   // The HTTP server would read a second request from a stream's socket and answer into it.
   disconnect(pSocket, &QTcpSocket::readyRead, nullptr, nullptr);
   connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { CountRead(pSocket); });

@@ -13,6 +13,8 @@ constexpr qint64 HTTP_MAX_REQUEST_BYTES = 16 * 1024;
 // A request must arrive whole within this time; an idle connection is closed after the second.
 constexpr int HTTP_REQUEST_TIMEOUT_MS = 10000;
 constexpr int HTTP_IDLE_TIMEOUT_MS = 60000;
+// The system's send buffer of a stream's connection.
+constexpr int HTTP_STREAM_SEND_BUFFER = 64 * 1024;
 
 // The web view's listening socket, plain or with TLS, and the guard on each connection it hands
 // the HTTP server: a bounded read buffer and request size, a time limit for a request to

@@ -64,7 +64,8 @@ int UnitCode(const QString& strName)
 } // namespace
 
 CHttpServer::CHttpServer(const QByteArray& token, const QJsonObject& texts, QObject* pParent)
-    : QAbstractHttpServer(pParent), m_model(!token.isEmpty()), m_guard(token), m_texts(texts)
+    : QAbstractHttpServer(pParent), m_model(!token.isEmpty(), this), m_guard(token), m_texts(texts),
+      m_keepAlive(this)
 {
   connect(&m_model, &CHttpLineModel::Published, this, &CHttpServer::Broadcast);
   m_keepAlive.setInterval(HTTP_KEEPALIVE_MS);
@@ -141,7 +142,7 @@ void CHttpServer::Route(const QHttpServerRequest& request, QTcpSocket* pSocket)
     }
     qint64 nSince = 0;
     if (strWhat == QLatin1String("line"))
-      Json(responder, m_model.Line());
+      Json(responder, LineWithReaders());
     else if (strWhat == QLatin1String("indicators"))
       Json(responder, QJsonObject{{QStringLiteral("version"), HTTP_API_VERSION},
                                   {QStringLiteral("indicators"), m_model.Indicators()}});
@@ -181,6 +182,14 @@ void CHttpServer::Route(const QHttpServerRequest& request, QTcpSocket* pSocket)
     }
   }
   Error(responder, Status::NotFound, CliString(IDS_CLI_HTTP_NOT_FOUND));
+}
+
+QJsonObject CHttpServer::LineWithReaders() const
+{
+  QJsonObject line = m_model.Line();
+  line.insert(QStringLiteral("streams"), GetStreamCount());
+  line.insert(QStringLiteral("droppedStreams"), m_nDropped);
+  return line;
 }
 
 void CHttpServer::ServeFile(QHttpServerResponder& responder, const QString& strPath)

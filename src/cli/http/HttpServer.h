@@ -53,6 +53,8 @@ protected:
 
 private:
   void Route(const QHttpServerRequest& request, QTcpSocket* pSocket);
+  // The line, with how many stream readers there are and how many were dropped.
+  QJsonObject LineWithReaders() const;
   void ServeFile(QHttpServerResponder& responder, const QString& strName);
   void ServeStream(const QHttpServerRequest& request, QTcpSocket* pSocket);
   void Control(const QHttpServerRequest& request, QHttpServerResponder& responder, int nAddress,
@@ -67,6 +69,7 @@ private:
   // The number after ?since=, 0 when absent; false for one that is not a number.
   static bool ReadSince(const QHttpServerRequest& request, qint64& nSince);
 
+  // Members are children too, so that they move to the server's thread with it.
   CHttpLineModel m_model;
   CHttpControlGuard m_guard;
   QJsonObject m_texts;
