@@ -302,7 +302,9 @@ void tst_CliHttp::streamDeliversStatusChange()
                                 .isEmpty(),
                            10000);
   // An indicator that stops answering turns to a communication error on the stream.
-  QVERIFY(m_bus.RemoveIndicator(7));
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  QVERIFY(m_bus.SetFaults(7, silent));
   QTRY_VERIFY_WITH_TIMEOUT(!stream
                                 .Find("indicator",
                                       [](const QJsonObject& o) {
@@ -319,7 +321,7 @@ void tst_CliHttp::streamDeliversStatusChange()
                                       })
                                 .isEmpty(),
                            10000);
-  QVERIFY(m_bus.AddIndicator(7));
+  QVERIFY(m_bus.SetFaults(7, CSimFaults()));
   QTRY_VERIFY_WITH_TIMEOUT(Fetch(m_manager, m_run.Url("/api/v1/indicators/07")).Json().value("state") == "ok",
                            10000);
 }
