@@ -101,6 +101,10 @@ QString CoreString(int nId)
        QStringLiteral("%1: unknown URL option %2 (known: password, sslmode, application_name).")},
       {IDS_RECORDS_NO_DATABASE, QStringLiteral("No records database is named.")},
       {IDS_NOMINAL_UNIT, QStringLiteral("%1: the unit of a nominal quantity is kg, g, lb or oz.")},
+      {IDS_EVENT_REMOTE_SENT, QStringLiteral("Web control from %1: %2 sent to %3")},
+      {IDS_EVENT_REMOTE_NOT_SENT, QStringLiteral("Web control from %1: %2 not sent to %3 (off-line)")},
+      {IDS_EVENT_REMOTE_KEY, QStringLiteral("key %1")},
+      {IDS_EVENT_REMOTE_LIMITS, QStringLiteral("limits %1")},
   };
   return table.value(nId);
 }

@@ -91,6 +91,10 @@ enum CoreStringId : int {
   IDS_RECORDS_BAD_URL = 2617,
   IDS_RECORDS_URL_OPTION = 2618,
   IDS_RECORDS_NO_DATABASE = 2619,
+  IDS_EVENT_REMOTE_SENT = 2700,
+  IDS_EVENT_REMOTE_NOT_SENT = 2701,
+  IDS_EVENT_REMOTE_KEY = 2702,
+  IDS_EVENT_REMOTE_LIMITS = 2703,
 };
 
 // The text of id; an empty text for an id the table does not hold.

@@ -192,7 +192,7 @@ void tst_CliHttp::api_data()
       << "/api/v1/records?since=1" << QByteArray("GET") << 200 << QStringList{"records"} << "[]";
   QTest::newRow("event of the silent one")
       << "/api/v1/events?since=0" << QByteArray("GET") << 200 << QStringList{"events", "0", "text"}
-      << "03 Dock communication error";
+      << "03 Dock: communication error";
   QTest::newRow("since not a number")
       << "/api/v1/events?since=x" << QByteArray("GET") << 400 << QStringList{"error"} << "";
   QTest::newRow("free address") << "/api/v1/indicators/05" << QByteArray("GET") << 404 << QStringList{"error"}
@@ -317,7 +317,7 @@ void tst_CliHttp::streamDeliversStatusChange()
                                 .Find("event",
                                       [](const QJsonObject& o) {
                                         return o.value("text").toString() ==
-                                               QLatin1String("07 Hopper communication error");
+                                               QLatin1String("07 Hopper: communication error");
                                       })
                                 .isEmpty(),
                            10000);
@@ -353,7 +353,8 @@ bool tst_CliHttp::StartControlRun(bool bControl)
   const QString strSetup = Path(QStringLiteral("control.rv3"));
   if (!setup.Write(strSetup))
     return false;
-  QStringList extra{"-q"};
+  // Without -q the events reach stderr as the journal gets them.
+  QStringList extra;
   if (bControl)
     extra << "--http-control" << WriteToken(HTTP_TEST_TOKEN, QFile::ReadOwner | QFile::WriteOwner);
   m_pControlRun = std::make_unique<CHttpRun>();
@@ -477,6 +478,7 @@ void tst_CliHttp::control()
   QVERIFY(!events.isEmpty());
   QVERIFY2(events.last().toObject().value("text").toString().startsWith("Web control from 127.0.0.1: "),
            qPrintable(events.last().toObject().value("text").toString()));
+  QCOMPARE(events.last().toObject().value("kind").toString(), QStringLiteral("remoteControl"));
   QVERIFY(!m_pControlRun->Err().contains(HTTP_TEST_TOKEN));
 }
 

@@ -1,34 +1,51 @@
 #include "cli/http/HttpLineFeed.h"
 
 #include "cli/CliStrings.h"
-#include "cli/Console.h"
 #include "cli/setup/JsonEncoder.h"
 #include "cli/setup/SetupNames.h"
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
+#include "core/health/EventEntry.h"
+#include "core/health/EventLog.h"
+#include "core/health/EventTexts.h"
+#include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
 #include "core/weight/WeightValue.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
 
 namespace {
 
-// How often the line's own state (port open, lost) is looked at; it changes rarely.
-constexpr int HTTP_LINE_WATCH_MS = 500;
-
-const QString HTTP_STATE_OK = QStringLiteral("ok");
-const QString HTTP_STATE_COMM_ERROR = QStringLiteral("commError");
-const QString HTTP_STATE_OFFLINE = QStringLiteral("offline");
-
-QString Address(int nAddress)
+// The states as the API names them.
+QString StateKey(int nState)
 {
-  return QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0'));
+  switch (nState) {
+  case HEALTH_OK:
+    return QStringLiteral("ok");
+  case HEALTH_COMM_ERROR:
+    return QStringLiteral("commError");
+  case HEALTH_LATE_REPLIES:
+    return QStringLiteral("lateReplies");
+  default:
+    return QStringLiteral("offline");
+  }
+}
+
+QString LineStateKey(int nState)
+{
+  switch (nState) {
+  case LINE_HEALTH_ONLINE:
+    return QStringLiteral("online");
+  case LINE_HEALTH_LOST:
+    return QStringLiteral("lost");
+  default:
+    return QStringLiteral("offline");
+  }
 }
 
 QString IsoTime(const QDateTime& time)
 {
-  return time.toUTC().toString(Qt::ISODateWithMs);
+  return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
 
 // A weight as the front panel's strips show it: its number, one blank, its unit.
@@ -51,48 +68,59 @@ QJsonObject WeightObject(const CWeightValue& value)
 CHttpLineFeed::CHttpLineFeed(CRunObserver* pNext, QObject* pParent)
     : QObject(pParent), m_pNext(pNext ? pNext : &m_quiet)
 {
-  m_lineWatch.setInterval(HTTP_LINE_WATCH_MS);
-  connect(&m_lineWatch, &QTimer::timeout, this, &CHttpLineFeed::PublishLine);
 }
 
 void CHttpLineFeed::Attach(CWevoDoc* pDoc)
 {
   m_pDoc = pDoc;
-  for (int nAddress = pDoc->GetFirstAddress(); nAddress <= pDoc->GetLastAddress(); ++nAddress) {
-    if (pDoc->GetScale(nAddress)->m_nFlags & SCALE_CONFIGURED)
-      PublishIndicator(nAddress);
-  }
+  CLineHealth& health = pDoc->GetHealth();
+  connect(&health, &CLineHealth::RowChanged, this, &CHttpLineFeed::PublishIndicator);
+  connect(&health, &CLineHealth::IndicatorsChanged, this, &CHttpLineFeed::PublishIndicators);
+  connect(&health, &CLineHealth::LineChanged, this, &CHttpLineFeed::PublishLine);
   PublishLine();
-  m_lineWatch.start();
+  PublishIndicators();
+  for (const CEventEntry& entry : pDoc->GetEvents().GetSince(0))
+    PublishEvent(entry);
 }
 
 void CHttpLineFeed::Detach()
 {
-  m_lineWatch.stop();
+  if (m_pDoc)
+    disconnect(&m_pDoc->GetHealth(), nullptr, this, nullptr);
   m_pDoc = nullptr;
 }
 
-QJsonObject CHttpLineFeed::IndicatorObject(int nAddress, const CScale& scale, const QString& strState,
-                                           const QDateTime& since)
+QJsonObject CHttpLineFeed::IndicatorObject(int nAddress, const CScale& scale, const CIndicatorHealth* pHealth)
 {
   QJsonObject indicator = CJsonEncoder::StatusEvent(nAddress, scale);
   indicator.remove(QStringLiteral("event"));
-  indicator.insert(QStringLiteral("id"), Address(nAddress));
+  const int nState = pHealth ? pHealth->m_nState : HEALTH_OFFLINE;
+  indicator.insert(QStringLiteral("id"), CEventTexts::Address(nAddress));
   indicator.insert(QStringLiteral("name"), scale.m_strName);
-  indicator.insert(QStringLiteral("state"), strState);
-  indicator.insert(QStringLiteral("since"), IsoTime(since));
+  indicator.insert(QStringLiteral("state"), StateKey(nState));
+  // The same words as the desktop's Indicators window, with the time the state began.
   QString strStateText;
-  if (strState == HTTP_STATE_COMM_ERROR)
-    strStateText = CliString(IDS_CLI_HTTP_COMM_ERROR_SINCE).arg(since.toString(QStringLiteral("HH:mm:ss")));
-  else if (strState == HTTP_STATE_OFFLINE)
-    strStateText = CliString(IDS_CLI_HTTP_OFFLINE_STATE);
+  if (nState != HEALTH_OK)
+    strStateText = pHealth && pHealth->m_since.isValid()
+                       ? CliString(IDS_CLI_HTTP_STATE_SINCE)
+                             .arg(CIndicatorHealth::StateText(nState),
+                                  pHealth->m_since.toString(QStringLiteral("HH:mm:ss")))
+                       : CIndicatorHealth::StateText(nState);
   indicator.insert(QStringLiteral("stateText"), strStateText);
+  if (pHealth) {
+    indicator.insert(QStringLiteral("since"), IsoTime(pHealth->m_since));
+    indicator.insert(QStringLiteral("lastGood"), IsoTime(pHealth->m_lastGood));
+    indicator.insert(QStringLiteral("exchanges"), qint64(pHealth->m_nExchanges));
+    indicator.insert(QStringLiteral("failures"), qint64(pHealth->m_nFailures));
+    indicator.insert(QStringLiteral("lateReplies"), qint64(pHealth->m_nLateReplies));
+    indicator.insert(QStringLiteral("recordsToday"), pHealth->GetRecordsOn(QDate::currentDate()));
+  }
 
   // The strips of the panel: all four empty unless both limits and the tare are known.
   const bool bLimits = scale.m_over.m_bValid && scale.m_under.m_bValid && scale.m_tare.m_bValid;
   CWeightValue accept = scale.m_over;
   accept.m_dValue = (scale.m_under.m_dValue + scale.m_over.m_dValue) / 2.0;
-  QJsonObject limits{
+  const QJsonObject limits{
       {QStringLiteral("under"), WeightObject(scale.m_under)},
       {QStringLiteral("over"), WeightObject(scale.m_over)},
       {QStringLiteral("tare"), WeightObject(scale.m_tare)},
@@ -112,72 +140,71 @@ void CHttpLineFeed::PublishIndicator(int nAddress)
   if (!m_pDoc)
     return;
   const CScale* pScale = m_pDoc->GetScale(nAddress);
-  if (!pScale)
+  const CIndicatorHealth* pHealth = m_pDoc->GetHealth().GetRow(nAddress);
+  if (!pScale || !pHealth)
     return;
-  const QString strState = !m_pDoc->GetLine().IsOnline() ? HTTP_STATE_OFFLINE
-                           : pScale->m_bCommError        ? HTTP_STATE_COMM_ERROR
-                                                         : HTTP_STATE_OK;
-  CState& state = m_states[nAddress];
-  if (state.m_strState != strState) {
-    const bool bFirst = state.m_strState.isEmpty();
-    state.m_strState = strState;
-    state.m_since = QDateTime::currentDateTime();
-    // The same words as the run's own lines on stderr say when an indicator stops or starts answering.
-    if (!bFirst && (strState == HTTP_STATE_COMM_ERROR || strState == HTTP_STATE_OK))
-      AddEvent(QStringLiteral("indicator"), nAddress,
-               CliString(IDS_CLI_DEMO_STATE)
-                   .arg(Address(nAddress), pScale->m_strName,
-                        CliString(strState == HTTP_STATE_COMM_ERROR ? IDS_CLI_DEMO_COMM_ERROR
-                                                                    : IDS_CLI_DEMO_ANSWERING))
-                   .simplified());
-  }
-  const QJsonObject indicator = IndicatorObject(nAddress, *pScale, state.m_strState, state.m_since);
+  const QJsonObject indicator = IndicatorObject(nAddress, *pScale, pHealth);
   if (m_sent.value(nAddress) == indicator)
     return;
   m_sent.insert(nAddress, indicator);
   emit IndicatorChanged(nAddress, indicator);
 }
 
+void CHttpLineFeed::PublishIndicators()
+{
+  if (!m_pDoc)
+    return;
+  const QList<int> addresses = m_pDoc->GetHealth().GetAddresses();
+  for (auto it = m_sent.begin(); it != m_sent.end();) {
+    if (addresses.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    emit IndicatorRemoved(it.key());
+    it = m_sent.erase(it);
+  }
+  for (int nAddress : addresses)
+    PublishIndicator(nAddress);
+}
+
 void CHttpLineFeed::PublishLine()
 {
   if (!m_pDoc)
     return;
-  CIndicatorLine& line = m_pDoc->GetLine();
-  int nFailing = 0;
-  for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
-    nFailing += it->m_strState == HTTP_STATE_COMM_ERROR ? 1 : 0;
+  const CLineHealth& health = m_pDoc->GetHealth();
+  const CIndicatorLine& line = m_pDoc->GetLine();
   const QJsonObject lineObject{
       {QStringLiteral("setup"), QFileInfo(m_pDoc->GetPathName()).fileName()},
       {QStringLiteral("port"), line.GetPortName()},
       {QStringLiteral("baud"), qint64(line.GetBaudRate())},
       {QStringLiteral("dataBits"), line.GetDataBits()},
       {QStringLiteral("parity"), CSetupNames::Name(SETUP_PARITY, line.GetParity())},
-      {QStringLiteral("online"), line.IsOnline()},
-      {QStringLiteral("indicators"), int(m_states.size())},
-      {QStringLiteral("failing"), nFailing},
+      {QStringLiteral("state"), LineStateKey(health.GetLineState())},
+      {QStringLiteral("online"), health.GetLineState() == LINE_HEALTH_ONLINE},
+      {QStringLiteral("text"), health.GetLineText()},
+      {QStringLiteral("indicators"), health.GetIndicatorCount()},
+      {QStringLiteral("failing"), health.GetFailingCount()},
   };
   if (lineObject == m_line)
     return;
-  const bool bOnlineChanged =
-      lineObject.value(QStringLiteral("online")) != m_line.value(QStringLiteral("online"));
   m_line = lineObject;
   emit LineChanged(lineObject);
-  // Every tile follows the line into and out of "off-line".
-  if (bOnlineChanged) {
-    for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
-      PublishIndicator(it.key());
-  }
 }
 
-void CHttpLineFeed::AddEvent(const QString& strKind, int nAddress, const QString& strText)
+void CHttpLineFeed::PublishEvent(const CEventEntry& entry)
 {
+  // The log's own numbers, so that "since" means the same here as in the log.
+  if (entry.m_nSeq <= m_nLastEvent)
+    return;
+  m_nLastEvent = entry.m_nSeq;
   QJsonObject event{
-      {QStringLiteral("time"), IsoTime(QDateTime::currentDateTime())},
-      {QStringLiteral("kind"), strKind},
-      {QStringLiteral("text"), strText},
+      {QStringLiteral("seq"), entry.m_nSeq},
+      {QStringLiteral("time"), IsoTime(entry.m_time)},
+      {QStringLiteral("kind"), CEventEntry::KindKey(entry.m_nKind)},
+      {QStringLiteral("text"), entry.m_strText},
   };
-  if (nAddress > 0)
-    event.insert(QStringLiteral("address"), nAddress);
+  if (entry.m_nAddress > 0)
+    event.insert(QStringLiteral("address"), entry.m_nAddress);
   emit EventAdded(event);
 }
 
@@ -185,14 +212,12 @@ void CHttpLineFeed::OnStatus(int nAddress, const CScale& scale)
 {
   m_pNext->OnStatus(nAddress, scale);
   PublishIndicator(nAddress);
-  PublishLine();
 }
 
 void CHttpLineFeed::OnLimits(int nAddress, const CScale& scale)
 {
   m_pNext->OnLimits(nAddress, scale);
   PublishIndicator(nAddress);
-  PublishLine();
 }
 
 void CHttpLineFeed::OnReading(int nAddress, const QString& strScaleName, const CWeightValue& gross,
@@ -202,7 +227,7 @@ void CHttpLineFeed::OnReading(int nAddress, const QString& strScaleName, const C
   emit RecordAdded(QJsonObject{
       {QStringLiteral("time"), IsoTime(QDateTime::currentDateTime())},
       {QStringLiteral("address"), nAddress},
-      {QStringLiteral("id"), Address(nAddress)},
+      {QStringLiteral("id"), CEventTexts::Address(nAddress)},
       {QStringLiteral("scale"), strScaleName},
       {QStringLiteral("gross"), WeightObject(gross)},
       {QStringLiteral("tare"), WeightObject(tare)},
@@ -223,15 +248,19 @@ void CHttpLineFeed::OnDisplay(const QString& strOutputName, const QString& strTe
 void CHttpLineFeed::OnLateReply(int nAddress, int nType, const QString& strText)
 {
   m_pNext->OnLateReply(nAddress, nType, strText);
-  AddEvent(QStringLiteral("late"), nAddress,
-           CJsonEncoder::LateEvent(nAddress, nType, strText).value("text").toString());
 }
 
 void CHttpLineFeed::OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
                                    const QString& strText)
 {
   m_pNext->OnOutputReport(nKind, strOutputName, nRecords, strText);
-  AddEvent(QStringLiteral("output"), 0, strText);
+}
+
+void CHttpLineFeed::OnEvent(const CEventEntry& entry)
+{
+  m_pNext->OnEvent(entry);
+  if (m_pDoc)
+    PublishEvent(entry);
 }
 
 void CHttpLineFeed::PressKey(int nAddress, const QString& strKey, const QString& strCommand,
@@ -239,12 +268,9 @@ void CHttpLineFeed::PressKey(int nAddress, const QString& strKey, const QString&
 {
   if (!m_pDoc)
     return;
-  const int nResult = m_pDoc->SendScaleCommand(nAddress, strCommand);
-  const QString strText =
-      CliString(nResult ? IDS_CLI_HTTP_KEY_SENT : IDS_CLI_HTTP_NOT_SENT)
-          .arg(strClient, CliString(IDS_CLI_HTTP_KEY_WHAT).arg(strKey), Address(nAddress));
-  CConsole::ErrLine(strText);
-  AddEvent(QStringLiteral("control"), nAddress, strText);
+  const bool bSent = m_pDoc->SendScaleCommand(nAddress, strCommand) != 0;
+  m_pDoc->GetEvents().Add(EVENT_REMOTE_CONTROL, nAddress,
+                          CEventTexts::RemoteKey(strClient, strKey, nAddress, bSent));
 }
 
 void CHttpLineFeed::SendLimits(int nAddress, double dUnder, double dOver, double dTare, int nUnit,
@@ -267,14 +293,12 @@ void CHttpLineFeed::SendLimits(int nAddress, double dUnder, double dOver, double
     under.m_dValue = dUnder;
     tare.m_dValue = dTare;
   }
-  const int nResult = m_pDoc->SendLimits(nAddress, over, under, tare);
-  const QString strWhat = CliString(IDS_CLI_HTTP_LIMITS_WHAT)
-                              .arg(dUnder)
-                              .arg(dOver)
-                              .arg(dTare)
-                              .arg(CWeightValue::UnitText(nUnit));
-  const QString strText = CliString(nResult ? IDS_CLI_HTTP_KEY_SENT : IDS_CLI_HTTP_NOT_SENT)
-                              .arg(strClient, strWhat, Address(nAddress));
-  CConsole::ErrLine(strText);
-  AddEvent(QStringLiteral("control"), nAddress, strText);
+  const bool bSent = m_pDoc->SendLimits(nAddress, over, under, tare) != 0;
+  const QString strLimits = CliString(IDS_CLI_HTTP_LIMITS_WHAT)
+                                .arg(dUnder)
+                                .arg(dOver)
+                                .arg(dTare)
+                                .arg(CWeightValue::UnitText(nUnit));
+  m_pDoc->GetEvents().Add(EVENT_REMOTE_CONTROL, nAddress,
+                          CEventTexts::RemoteLimits(strClient, strLimits, nAddress, bSent));
 }

@@ -2,18 +2,19 @@
 
 #include "cli/run/RunObserver.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
-#include <QTimer>
 
+class CEventEntry;
+class CIndicatorHealth;
 class CWevoDoc;
 
-// The line as the web view sees it, taken on the document's thread: it passes every event on to
-// the run's own observer, and sends copies of what changed (the line, an indicator, an event, a
-// record) as signals to the web server's thread. It also carries out the control requests the
-// server has checked, through the document, as the panel's keys and limits dialog do.
+// The line as the web view sees it, taken on the document's thread: the scale records, the
+// document's health table and its event log. It passes every run event on to the run's own
+// observer, and sends copies of what changed (the line, an indicator, an event, a record) as
+// signals to the web server's thread. It also carries out the control requests the server has
+// checked, through the document, as the panel's keys and limits dialog do, and logs each.
 class CHttpLineFeed : public QObject, public CRunObserver
 {
   Q_OBJECT
@@ -22,8 +23,8 @@ public:
   // pNext (may be null) gets every event first and must outlive the feed.
   explicit CHttpLineFeed(CRunObserver* pNext, QObject* pParent = nullptr);
 
-  // Starts on the open document pDoc: every configured indicator and the line are sent, and the
-  // line's state is watched. Detach before the document closes.
+  // Starts on the open document pDoc: the line, every configured indicator and the events logged
+  // so far are sent, then each change. Detach before the document closes.
   void Attach(CWevoDoc* pDoc);
   void Detach();
 
@@ -36,10 +37,10 @@ public:
   void OnLateReply(int nAddress, int nType, const QString& strText) override;
   void OnOutputReport(int nKind, const QString& strOutputName, qsizetype nRecords,
                       const QString& strText) override;
+  void OnEvent(const CEventEntry& entry) override;
 
-  // The indicator's object as the API gives it.
-  static QJsonObject IndicatorObject(int nAddress, const CScale& scale, const QString& strState,
-                                     const QDateTime& since);
+  // The indicator's object as the API gives it; pHealth null: off-line, no counts.
+  static QJsonObject IndicatorObject(int nAddress, const CScale& scale, const CIndicatorHealth* pHealth);
 
 public slots:
   void PressKey(int nAddress, const QString& strKey, const QString& strCommand, const QString& strClient);
@@ -49,25 +50,20 @@ public slots:
 signals:
   void LineChanged(const QJsonObject& line);
   void IndicatorChanged(int nAddress, const QJsonObject& indicator);
+  void IndicatorRemoved(int nAddress);
   void EventAdded(const QJsonObject& event);
   void RecordAdded(const QJsonObject& record);
 
 private:
-  struct CState
-  {
-    QString m_strState;
-    QDateTime m_since;
-  };
-
   void PublishIndicator(int nAddress);
+  void PublishIndicators();
   void PublishLine();
-  void AddEvent(const QString& strKind, int nAddress, const QString& strText);
+  void PublishEvent(const CEventEntry& entry);
 
   CRunObserver m_quiet;
   CRunObserver* m_pNext;
   CWevoDoc* m_pDoc = nullptr;
-  QHash<int, CState> m_states;
   QHash<int, QJsonObject> m_sent;
   QJsonObject m_line;
-  QTimer m_lineWatch;
+  qint64 m_nLastEvent = 0;
 };

@@ -94,12 +94,12 @@ void CHttpLineModel::RemoveIndicator(int nAddress)
 
 void CHttpLineModel::AddEvent(const QJsonObject& event)
 {
-  QJsonObject numbered = event;
-  numbered.insert(QStringLiteral("seq"), ++m_nLastEvent);
-  m_events.push_back(numbered);
+  // Events come numbered from the document's log.
+  m_nLastEvent = event.value(QStringLiteral("seq")).toInteger();
+  m_events.push_back(event);
   if (qsizetype(m_events.size()) > HTTP_EVENTS_KEPT)
     m_events.pop_front();
-  emit Published(StreamMessage("event", numbered));
+  emit Published(StreamMessage("event", event));
 }
 
 void CHttpLineModel::AddRecord(const QJsonObject& record)

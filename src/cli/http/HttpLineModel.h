@@ -32,8 +32,8 @@ public:
   // Whether an indicator is configured at nAddress.
   bool HasIndicator(int nAddress) const { return m_indicators.contains(nAddress); }
   bool IsLineOnline() const;
-  // The events or records with a sequence number above nSince, oldest first, and the number a
-  // reader passes next time.
+  // The events (numbered by the document's log) or records with a sequence number above nSince, oldest first,
+  // and the number a reader passes next time.
   QJsonObject Events(qint64 nSince) const;
   QJsonObject Records(qint64 nSince) const;
   // The messages that bring a new stream reader up to date: the line and every indicator.

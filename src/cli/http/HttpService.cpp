@@ -16,9 +16,7 @@ namespace {
 QJsonObject PageTexts()
 {
   const std::pair<const char*, int> texts[] = {
-      {"title", IDS_CLI_HTTP_PAGE_TITLE},     {"line", IDS_CLI_HTTP_PAGE_LINE},
-      {"online", IDS_CLI_HTTP_PAGE_ONLINE},   {"offline", IDS_CLI_HTTP_OFFLINE_STATE},
-      {"failing", IDS_CLI_HTTP_PAGE_FAILING}, {"events", IDS_CLI_HTTP_PAGE_EVENTS},
+      {"title", IDS_CLI_HTTP_PAGE_TITLE},     {"events", IDS_CLI_HTTP_PAGE_EVENTS},
       {"records", IDS_CLI_HTTP_PAGE_RECORDS}, {"recordsRun", IDS_CLI_HTTP_PAGE_RECORDS_RUN},
       {"token", IDS_CLI_HTTP_PAGE_TOKEN},     {"send", IDS_CLI_HTTP_PAGE_SEND},
       {"under", IDS_CLI_HTTP_PAGE_UNDER},     {"over", IDS_CLI_HTTP_PAGE_OVER},
@@ -83,6 +81,7 @@ bool CHttpService::Start(const CHttpOptions& options, CHttpLineFeed* pFeed, QStr
   // Queued across the threads: the server sees copies, the feed carries out checked requests.
   QObject::connect(pFeed, &CHttpLineFeed::LineChanged, pModel, &CHttpLineModel::SetLine);
   QObject::connect(pFeed, &CHttpLineFeed::IndicatorChanged, pModel, &CHttpLineModel::SetIndicator);
+  QObject::connect(pFeed, &CHttpLineFeed::IndicatorRemoved, pModel, &CHttpLineModel::RemoveIndicator);
   QObject::connect(pFeed, &CHttpLineFeed::EventAdded, pModel, &CHttpLineModel::AddEvent);
   QObject::connect(pFeed, &CHttpLineFeed::RecordAdded, pModel, &CHttpLineModel::AddRecord);
   QObject::connect(pServer, &CHttpServer::KeyRequested, pFeed, &CHttpLineFeed::PressKey);

@@ -29,6 +29,8 @@ QString CEventEntry::KindKey(int nKind)
     return QStringLiteral("settings");
   case EVENT_OUTPUT_NOT_KEPT:
     return QStringLiteral("outputNotKept");
+  case EVENT_REMOTE_CONTROL:
+    return QStringLiteral("remoteControl");
   default:
     return QString();
   }

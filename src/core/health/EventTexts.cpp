@@ -61,6 +61,19 @@ QString CEventTexts::SettingsApplied(const QString& strLineText)
   return CoreString(IDS_EVENT_SETTINGS).arg(strLineText);
 }
 
+QString CEventTexts::RemoteKey(const QString& strClient, const QString& strKey, int nAddress, bool bSent)
+{
+  return CoreString(bSent ? IDS_EVENT_REMOTE_SENT : IDS_EVENT_REMOTE_NOT_SENT)
+      .arg(strClient, CoreString(IDS_EVENT_REMOTE_KEY).arg(strKey), Address(nAddress));
+}
+
+QString CEventTexts::RemoteLimits(const QString& strClient, const QString& strLimits, int nAddress,
+                                  bool bSent)
+{
+  return CoreString(bSent ? IDS_EVENT_REMOTE_SENT : IDS_EVENT_REMOTE_NOT_SENT)
+      .arg(strClient, CoreString(IDS_EVENT_REMOTE_LIMITS).arg(strLimits), Address(nAddress));
+}
+
 QString CEventTexts::LineText(const QString& strPortText, int nLineState, int nFailing, int nCount)
 {
   const int nStateId = nLineState == LINE_HEALTH_ONLINE ? IDS_LINE_STATE_ONLINE

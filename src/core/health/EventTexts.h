@@ -25,6 +25,9 @@ public:
   static QString DetectionResult(const QList<int>& found);
   // strLineText: the line as it runs after the sheet was applied.
   static QString SettingsApplied(const QString& strLineText);
+  // A key (strKey) or limits asked for from strClient for nAddress, sent or not (off-line).
+  static QString RemoteKey(const QString& strClient, const QString& strKey, int nAddress, bool bSent);
+  static QString RemoteLimits(const QString& strClient, const QString& strLimits, int nAddress, bool bSent);
   // The line's state after its port: "COM1 9600 8N1 on-line", "... off-line", "... line lost";
   // while on-line with nFailing > 0 of nCount indicators not answering, ", 2 of 12 not answering".
   static QString LineText(const QString& strPortText, int nLineState, int nFailing, int nCount);

@@ -21,10 +21,6 @@ function element(tag, className, text) {
   return node;
 }
 
-function format(text, ...values) {
-  return values.reduce((result, value, i) => result.replace("%" + (i + 1), String(value)), text);
-}
-
 async function getJson(path) {
   const response = await fetch(path, { cache: "no-store" });
   if (!response.ok) throw new Error(path + ": " + response.status);
@@ -33,12 +29,10 @@ async function getJson(path) {
 
 function showLine(data) {
   line = data;
-  const parts = [data.setup, data.port, data.baud + " " + data.dataBits + " " + data.parity,
-                 data.online ? texts.online : texts.offline];
-  if (data.failing > 0) parts.push(format(texts.failing, data.failing, data.indicators));
   const node = document.getElementById("line");
-  node.textContent = parts.filter((part) => part !== undefined && part !== "").join("  ·  ");
-  node.classList.toggle("failing", data.failing > 0 || !data.online);
+  // The line's text is the one the desktop's status bar shows: port, settings, state, failing.
+  node.textContent = data.setup + "  ·  " + data.text;
+  node.classList.toggle("failing", data.failing > 0 || data.state !== "online");
   document.getElementById("control").hidden = !data.control;
   for (const tile of tiles.values()) tile.controls.hidden = !data.control;
 }
