@@ -188,6 +188,13 @@ void CSimBusPrivate::Transmit(Clock::time_point tNow, Clock::time_point& tNext)
         return;
       }
       transmission.m_nSent += nWritten;
+      if (transmission.m_nSent < nAllowed && m_port.LosesRefusedBytes()) {
+        // Nobody reads: the rest is lost as on a wire, and its request is done now, not whenever a
+        // reader comes or enough replies have piled up behind it.
+        MarkDone(transmission.m_nSeq);
+        m_out.pop_front();
+        continue;
+      }
       if (nWritten == 0) {
         tNext = std::min(tNext, tNow + SIM_BLOCKED_RETRY);
         return;

@@ -34,6 +34,10 @@ public:
   QByteArray Read();
   // Writes what it can without blocking: the count written, 0 when the line is full, -1 on error.
   qsizetype Write(const QByteArray& bytes, qsizetype nOffset);
+  // Whether bytes the line refuses are lost rather than late. A pseudo-terminal is full only when
+  // its client has left tens of kilobytes unread, that is when nobody reads; a device refuses
+  // bytes only while its transmitter catches up at the line's speed.
+  bool LosesRefusedBytes() const { return m_eKind == Kind::Pty; }
 
 private:
   enum class Kind { None, Pty, Device };

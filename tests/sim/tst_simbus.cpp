@@ -277,15 +277,21 @@ private slots:
   void unreadLineDoesNotPileUp()
   {
     CFixture fixture;
-    // The client never reads: the pty fills up and the replies beyond what waits are lost, yet
-    // the bus goes on reading, so every request gets in and is logged as done. Each request is
-    // sent exactly once: a retried send would hide requests that never arrived.
-    constexpr int nRequests = 6000;
-    for (int i = 0; i < nRequests; ++i)
-      QVERIFY2(fixture.m_pClient->Send(Request(5, "?V")), qPrintable(QString::number(i)));
-    const std::optional<CSimRequest> last = fixture.m_bus.WaitForRequest(nRequests - 1, WAIT_MS);
-    QVERIFY(last.has_value());
-    QVERIFY(last->m_bAnswered);
+    // The client never reads. Once the pty is full the replies it refuses are lost, as on a wire
+    // nobody listens to: each request is done as soon as its reply is written or lost, and the bus
+    // goes on reading. The requests go in batches smaller than the bus's queue of waiting replies,
+    // so a reply kept back for a reader would keep its batch from ever being done, however much
+    // the pty holds. Each request is sent exactly once: a retried send would hide requests that
+    // never arrived. All the replies are more than twice what a pty holds.
+    constexpr int nRequests = 10000;
+    constexpr int nBatch = 100;
+    for (int nSent = 0; nSent < nRequests;) {
+      for (int i = 0; i < nBatch; ++i, ++nSent)
+        QVERIFY2(fixture.m_pClient->Send(Request(5, "?V")), qPrintable(QString::number(nSent)));
+      const std::optional<CSimRequest> last = fixture.m_bus.WaitForRequest(nSent - 1, WAIT_MS);
+      QVERIFY2(last.has_value(), qPrintable(QString::number(nSent)));
+      QVERIFY(last->m_bAnswered);
+    }
     QCOMPARE(fixture.m_bus.RequestCount(), nRequests);
   }
 
