@@ -17,6 +17,8 @@ constexpr std::size_t SIM_MAX_PENDING = 256;
 // How often a lost device or a full line is tried again.
 constexpr auto SIM_RETRY = std::chrono::milliseconds(500);
 constexpr auto SIM_BLOCKED_RETRY = std::chrono::milliseconds(5);
+// A pseudo-terminal that takes nothing for this long is full, its client not reading.
+constexpr auto SIM_UNREAD_LINE = std::chrono::seconds(1);
 constexpr auto SIM_IDLE = std::chrono::seconds(1);
 
 bool IsDigit(char c)
@@ -87,6 +89,7 @@ void CSimBusPrivate::DropTransmissions()
   for (const CSimTransmission& transmission : m_out)
     MarkDone(transmission.m_nSeq);
   m_out.clear();
+  m_bRefusing = false;
 }
 
 void CSimBusPrivate::Run()
@@ -188,21 +191,26 @@ void CSimBusPrivate::Transmit(Clock::time_point tNow, Clock::time_point& tNext)
         return;
       }
       transmission.m_nSent += nWritten;
-      if (transmission.m_nSent < nAllowed && m_port.LosesRefusedBytes()) {
-        // Nobody reads: the rest is lost as on a wire, and its request is done now, not whenever a
-        // reader comes or enough replies have piled up behind it.
-        MarkDone(transmission.m_nSeq);
-        m_out.pop_front();
-        continue;
-      }
-      if (nWritten == 0) {
+      if (transmission.m_nSent < nAllowed) {
+        // The line took less than it was given: busy for a moment, or full.
+        if (nWritten > 0 || !m_bRefusing)
+          m_tRefusingSince = tNow;
+        m_bRefusing = true;
+        if (m_port.LosesRefusedBytes() && tNow - m_tRefusingSince >= SIM_UNREAD_LINE) {
+          // Nobody reads: the rest is lost as on a wire, and its request is done now rather than
+          // whenever a reader comes or enough replies have piled up behind it.
+          MarkDone(transmission.m_nSeq);
+          m_out.pop_front();
+          continue;
+        }
         tNext = std::min(tNext, tNow + SIM_BLOCKED_RETRY);
         return;
       }
+      m_bRefusing = false;
     }
     if (transmission.m_nSent < transmission.m_bytes.size()) {
       const Clock::time_point tByte = transmission.m_tBegun + ByteTime() * (transmission.m_nSent + 1);
-      tNext = std::min(tNext, transmission.m_nSent < nAllowed ? tNow + SIM_BLOCKED_RETRY : tByte);
+      tNext = std::min(tNext, tByte);
       return;
     }
     MarkDone(transmission.m_nSeq);

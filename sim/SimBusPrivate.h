@@ -82,6 +82,9 @@ public:
   int m_nBaud = 9600;
   char m_cParity = 'N';
   bool m_bPacing = false;
+  // Since when the line has taken less than it was given, while it does.
+  bool m_bRefusing = false;
+  Clock::time_point m_tRefusingSince;
   std::mt19937 m_random;
   std::array<std::unique_ptr<CSimIndicator>, SIM_MAX_ADDRESS + 1> m_apIndicators;
   std::array<std::unique_ptr<CSimScenario>, SIM_MAX_ADDRESS + 1> m_apScenarios;

@@ -34,9 +34,9 @@ public:
   QByteArray Read();
   // Writes what it can without blocking: the count written, 0 when the line is full, -1 on error.
   qsizetype Write(const QByteArray& bytes, qsizetype nOffset);
-  // Whether bytes the line refuses are lost rather than late. A pseudo-terminal is full only when
-  // its client has left tens of kilobytes unread, that is when nobody reads; a device refuses
-  // bytes only while its transmitter catches up at the line's speed.
+  // Whether bytes the line goes on refusing are lost rather than late. A pseudo-terminal stays
+  // full only while its client leaves tens of kilobytes unread, that is when nobody reads; a
+  // device refuses bytes only while its transmitter catches up at the line's speed.
   bool LosesRefusedBytes() const { return m_eKind == Kind::Pty; }
 
 private:

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ public:
   explicit CPtyClient(const QString& strPath)
   {
     m_nFd = ::open(QFile::encodeName(strPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // Locked as the programs lock a port, so that another process that reopens a pty number it
+    // used before, now the bus's, cannot join the line and send requests of its own.
+    if (m_nFd >= 0)
+      ::flock(m_nFd, LOCK_EX | LOCK_NB);
     termios tio{};
     if (m_nFd >= 0 && ::tcgetattr(m_nFd, &tio) == 0) {
       ::cfmakeraw(&tio);
@@ -277,8 +282,8 @@ private slots:
   void unreadLineDoesNotPileUp()
   {
     CFixture fixture;
-    // The client never reads. Once the pty is full the replies it refuses are lost, as on a wire
-    // nobody listens to: each request is done as soon as its reply is written or lost, and the bus
+    // The client never reads. Once the pty stays full the replies it refuses are lost, as on a
+    // wire nobody listens to: each request is done once its reply is written or lost, and the bus
     // goes on reading. The requests go in batches smaller than the bus's queue of waiting replies,
     // so a reply kept back for a reader would keep its batch from ever being done, however much
     // the pty holds. Each request is sent exactly once: a retried send would hide requests that
