@@ -7,6 +7,7 @@
 //   http_watchers [--seconds N] [--rounds N] [--scales N] [--readers N] [--reply-timeout MS]
 //                 [--timing described|fast]
 
+#include "core/doc/Scale.h"
 #include "sim/SimBus.h"
 #include "tests/support/CliSetupFixture.h"
 #include "tests/support/HttpRun.h"

@@ -1,18 +1,14 @@
 #include "demo/DemoSetup.h"
 
-#include "core/doc/Archive.h"
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
 #include "core/line/IndicatorLine.h"
-#include "core/measure/MeasLeaderRegistry.h"
-#include "core/measure/Measurement.h"
-#include "core/measure/MeasurementMap.h"
 #include "core/output/DisplayOutput.h"
 #include "core/output/FileOutput.h"
 #include "core/output/OutputMap.h"
+#include "demo/WeighingLogBuilder.h"
 #include "sim/SimBus.h"
 
-#include <QBuffer>
 #include <iterator>
 
 namespace {
@@ -38,37 +34,10 @@ constexpr CDemoIndicator DEMO_INDICATORS[] = {
 
 // The weighing cycles run this much faster than a real plant's, so records come every few seconds.
 constexpr double DEMO_SCENARIO_SPEED = 2.5;
-const QString DEMO_LEADER_NAME = QStringLiteral("Weighing log");
+const QString DEMO_LOG_MEASUREMENT = QStringLiteral("Weighing log");
 const QString DEMO_LOG_OUTPUT = QStringLiteral("Log");
 const QString DEMO_WINDOW_OUTPUT = QStringLiteral("Window");
 const QString DEMO_WINDOW_MEASUREMENT = QStringLiteral("Weighing window");
-
-// A "Weighing log" measurement named strName writing to strOutput. Its settings are given the way
-// the leader reads them from a set-up file: its name, its output's name and its separator.
-CMeasurement* CreateWeighingLog(const CMeasLeaderRegistry& leaders, const QString& strName,
-                                const QString& strOutput)
-{
-  for (int nIndex = 0; nIndex < leaders.GetCount(); ++nIndex) {
-    quint16 nLeaderId = 0;
-    QString strLeaderName;
-    if (!leaders.GetInfo(nIndex, nLeaderId, strLeaderName) || strLeaderName != DEMO_LEADER_NAME)
-      continue;
-    CMeasurement* pMeasurement = leaders.CreateInstance(nLeaderId);
-    if (!pMeasurement)
-      return nullptr;
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-      CArchive store(&buffer, ARCHIVE_STORE);
-      store << strName << strOutput << QStringLiteral(";");
-    }
-    buffer.seek(0);
-    CArchive load(&buffer, ARCHIVE_LOAD);
-    pMeasurement->Serialize(load);
-    return pMeasurement;
-  }
-  return nullptr;
-}
 
 } // namespace
 
@@ -110,10 +79,8 @@ DemoSetupResult CDemoSetup::Fill(CWevoDoc& doc, const QString& strPort, const QS
   pLog->m_strName = DEMO_LOG_OUTPUT;
   pLog->m_strFileName = strLogPath;
   doc.GetOutputs().Add(pLog);
-  CMeasurement* pMeasurement = CreateWeighingLog(doc.GetLeaders(), DEMO_LEADER_NAME, DEMO_LOG_OUTPUT);
-  if (!pMeasurement)
+  if (!CWeighingLogBuilder::Add(doc, DEMO_LOG_MEASUREMENT, DEMO_LOG_OUTPUT))
     return DEMO_SETUP_NO_LEADER;
-  doc.GetMeasurements().Add(pMeasurement);
   if (strWindowTitle.isEmpty())
     return DEMO_SETUP_OK;
 
@@ -121,9 +88,7 @@ DemoSetupResult CDemoSetup::Fill(CWevoDoc& doc, const QString& strPort, const QS
   pWindow->m_strName = DEMO_WINDOW_OUTPUT;
   pWindow->SetTitle(strWindowTitle);
   doc.GetOutputs().Add(pWindow);
-  CMeasurement* pWindowLog = CreateWeighingLog(doc.GetLeaders(), DEMO_WINDOW_MEASUREMENT, DEMO_WINDOW_OUTPUT);
-  if (!pWindowLog)
+  if (!CWeighingLogBuilder::Add(doc, DEMO_WINDOW_MEASUREMENT, DEMO_WINDOW_OUTPUT))
     return DEMO_SETUP_NO_LEADER;
-  doc.GetMeasurements().Add(pWindowLog);
   return DEMO_SETUP_OK;
 }

@@ -2,6 +2,7 @@
 #include "tests/core/output/WriteObstacles.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
+#include "tests/support/SimBusStart.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,10 +89,7 @@ private:
 void tst_CliOutputFaults::fileSizeLimitLeavesNoHalfRecord()
 {
   CSimBus bus;
-  QVERIFY(bus.OpenPty());
-  QVERIFY(bus.AddIndicator(4));
-  QVERIFY(bus.SetLoad(4, 8.25));
-  QVERIFY(bus.QueuePrintout(4));
+  QVERIFY(CSimBusStart::Start(bus, 4, 8.25));
 
   CRunSetup setup;
   setup.m_strPort = bus.SlavePath();

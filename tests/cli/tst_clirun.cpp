@@ -1,6 +1,7 @@
 #include "sim/SimBus.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
+#include "tests/support/SimBusStart.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -94,9 +95,7 @@ void tst_CliRun::init()
 void tst_CliRun::pollsAndLogs()
 {
   CSimBus bus;
-  QVERIFY(bus.OpenPty());
-  QVERIFY(bus.AddIndicator(7));
-  QVERIFY(bus.SetLoad(7, 12.5));
+  QVERIFY(CSimBusStart::Start(bus, 7, 12.5, false));
   QVERIFY(bus.SetLimits(7, 10.0, 15.0));
   QVERIFY(bus.QueuePrintout(7));
   QVERIFY(bus.AddIndicator(3));
@@ -213,10 +212,7 @@ void tst_CliRun::displayOutputWrites()
 {
   QFETCH(bool, bStoredOnline);
   CSimBus bus;
-  QVERIFY(bus.OpenPty());
-  QVERIFY(bus.AddIndicator(4));
-  QVERIFY(bus.SetLoad(4, 2.0));
-  QVERIFY(bus.QueuePrintout(4));
+  QVERIFY(CSimBusStart::Start(bus, 4, 2.0));
 
   CRunSetup setup;
   setup.m_strPort = bus.SlavePath();
@@ -314,10 +310,7 @@ void tst_CliRun::stopSignalDuringExchangeLosesNothing()
 {
   QFETCH(int, nSignal);
   CSimBus bus;
-  QVERIFY(bus.OpenPty());
-  QVERIFY(bus.AddIndicator(5));
-  QVERIFY(bus.SetLoad(5, 7.25));
-  QVERIFY(bus.QueuePrintout(5));
+  QVERIFY(CSimBusStart::Start(bus, 5, 7.25));
   // Late answers keep each exchange long enough for the signal to arrive in the middle of one.
   CSimFaults faults;
   faults.m_nLateMs = 250;

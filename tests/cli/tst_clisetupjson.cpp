@@ -3,6 +3,7 @@
 #include "core/doc/WevoDoc.h"
 #include "core/line/IndicatorLine.h"
 #include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/Measurement.h"
 #include "core/measure/MeasurementMap.h"
 #include "core/output/DisplayOutput.h"
 #include "core/output/FileOutput.h"
@@ -11,6 +12,7 @@
 #include "core/output/SerialOutput.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
+#include "tests/support/FullSetup.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -32,51 +34,15 @@ QByteArray ReadAll(const QString& strPath)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Every kind of object with values away from the defaults, as the desktop program stores them:
-// codes without names, a text the code page cannot hold, a measurement of a leader that offers
-// no settings by name and one of a leader that does.
+// Every kind of object with values away from the defaults, as the desktop program stores them,
+// the line stored on-line, a measurement of a leader that offers no settings by name and one of
+// a leader that does.
 bool WriteEverything(const QString& strPath)
 {
   CWevoDoc doc(
       {QStringLiteral(WEVO_TEST_LEADER_DIR "/testleader.mlp"), QStringLiteral(WEVO_BIN_DIR "/*.mlp")});
-  CIndicatorLine& line = doc.GetLine();
-  line.SetPortName(QStringLiteral("/dev/serial/by-id/usb-FTDI_RS485-if00"));
-  line.SetBaudRate(14400);
-  line.SetParity(2);
-  line.SetReplyTimeout(4000);
-  line.SetEolDelay(0);
-  line.SetStoredOnline(true);
-  CScale* pScale = doc.GetScale(1);
-  pScale->m_nFlags = SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY;
-  pScale->m_strName = QStringLiteral("Wägebrücke 1 – Süd");
-  pScale->m_nRefreshMs = 250;
-  pScale->m_ptFrame = QPoint(-20, 700);
-  doc.GetScale(42)->m_nFlags = SCALE_CONFIGURED | 0x40;
-  doc.GetScale(99)->m_nRefreshMs = 0;
-
-  auto* pFile = new CFileOutput;
-  pFile->m_strName = QStringLiteral("Log");
-  pFile->m_strFileName = QStringLiteral("logs\\weights.csv");
-  doc.GetOutputs().Add(pFile);
-  auto* pSerial = new CSerialOutput;
-  pSerial->m_strName = QStringLiteral("Remote");
-  pSerial->m_strPort = QStringLiteral("COM2");
-  pSerial->m_nBaudRate = 115200;
-  pSerial->m_nParity = 7;
-  pSerial->m_nDataBits = 7;
-  pSerial->m_nStopBits = 1;
-  doc.GetOutputs().Add(pSerial);
-  auto* pPrinter = new CPrinterOutput;
-  pPrinter->m_strName = QStringLiteral("label printer");
-  pPrinter->m_strPrinterName = QStringLiteral("Zebra_ZD420");
-  doc.GetOutputs().Add(pPrinter);
-  auto* pDisplay = new CDisplayOutput;
-  pDisplay->m_strName = QStringLiteral("Screen");
-  pDisplay->m_strTitle = QStringLiteral("Weights \"live\"");
-  pDisplay->m_bAutoClear = 1;
-  pDisplay->m_nX = 30;
-  pDisplay->m_nY = -4;
-  doc.GetOutputs().Add(pDisplay);
+  CFullSetup::Fill(doc);
+  doc.GetLine().SetStoredOnline(true);
 
   const CMeasLeaderRegistry& leaders = doc.GetLeaders();
   CMeasurement* pOpaque = leaders.CreateInstance(7001);

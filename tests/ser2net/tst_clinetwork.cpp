@@ -4,6 +4,7 @@
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
 #include "tests/support/Ser2netServer.h"
+#include "tests/support/SimBusStart.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,10 +92,7 @@ void TestCliNetwork::detectAndSendOverTcpToTheSimulator()
 void TestCliNetwork::runOverRfc2217()
 {
   CSimBus bus;
-  QVERIFY(bus.OpenPty());
-  QVERIFY(bus.AddIndicator(7));
-  QVERIFY(bus.SetLoad(7, 12.5));
-  QVERIFY(bus.QueuePrintout(7));
+  QVERIFY(CSimBusStart::Start(bus, 7, 12.5));
   CSer2netServer server;
   QVERIFY2(server.Start(bus.SlavePath()), qPrintable(server.Log()));
 

@@ -1,8 +1,9 @@
-#include "core/output/FileOutput.h"
-#include "core/output/OutputMap.h"
+#include "core/doc/Scale.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
 #include "sim/SimBus.h"
 #include "tests/support/DocFakes.h"
-#include "tests/support/WeighingLogSetup.h"
+#include "tests/support/DrainSetup.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr int WAIT_MS = 15000;
-// Long enough that the printout query is still in flight when the test takes the document
-// off-line, however busy the machine.
-constexpr quint32 DRAIN_REPLY_TIMEOUT_MS = 1500;
 
 QByteArray ReadAll(const QString& strPath)
 {
@@ -39,20 +37,13 @@ struct CDrainFixture
     const QString strPort = bus.SlavePath();
     dialogs.m_fnSheet = [strPort](int, CSerialPageValues& values) {
       values.m_strPortName = strPort;
-      values.m_nReplyTimeout = DRAIN_REPLY_TIMEOUT_MS;
+      values.m_nReplyTimeout = CDrainSetup::REPLY_TIMEOUT_MS;
       values.m_bGoOnline = true;
       return true;
     };
     if (!doc.OnNewDocument() || !doc.GetLine().IsOnline())
       return false;
-    CScale* pScale = doc.GetScale(5);
-    pScale->m_nFlags = SCALE_CONFIGURED;
-    pScale->m_strName = QStringLiteral("Silo");
-    auto* pLog = new CFileOutput;
-    pLog->m_strName = QStringLiteral("Log");
-    pLog->m_strFileName = strLogPath;
-    doc.GetOutputs().Add(pLog);
-    return AddWeighingLog(doc, QStringLiteral("Weighings"), QStringLiteral("Log"));
+    return CDrainSetup::Fill(doc, strLogPath);
   }
 
   // Queues a poll round of 5 and returns once the indicator has answered its printout query,

@@ -8,6 +8,7 @@
 #include "core/weight/WeightValue.h"
 #include "sim/SimBus.h"
 #include "tests/support/DocFakes.h"
+#include "tests/support/SimBusStart.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,9 +74,7 @@ private slots:
 void tst_DocPolling::openedOnlinePolls()
 {
   CSimBus bus;
-  QVERIFY(bus.OpenPty());
-  QVERIFY(bus.AddIndicator(5));
-  QVERIFY(bus.SetLoad(5, 12.34));
+  QVERIFY(CSimBusStart::Start(bus, 5, 12.34, false));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString strPath = dir.filePath(QStringLiteral("doc-online.rv3"));

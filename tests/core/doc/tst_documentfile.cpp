@@ -12,6 +12,7 @@
 #include "core/output/SerialOutput.h"
 #include "tests/core/doc/PrivateSettings.h"
 #include "tests/support/DocFakes.h"
+#include "tests/support/FullSetup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -248,49 +249,7 @@ void tst_DocumentFile::roundTrip()
   const QString strPath = Path(QStringLiteral("doc-full.rv3"));
   {
     CWevoDoc doc(TestLeaderPatterns());
-    CIndicatorLine& line = doc.GetLine();
-    line.SetPortName(QStringLiteral("/dev/ttyUSB3"));
-    line.SetBaudRate(19200);
-    line.SetParity(1);
-    line.SetReplyTimeout(77);
-    line.SetEolDelay(12);
-    const quint32 flags[] = {0, SCALE_CONFIGURED, SCALE_CONFIGURED | SCALE_DETECTED,
-                             SCALE_CONFIGURED | SCALE_SHOW_DISPLAY,
-                             SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY};
-    for (int nAddress = 1; nAddress <= 99; ++nAddress) {
-      CScale* pScale = doc.GetScale(nAddress);
-      pScale->m_strName = nAddress % 3 ? QStringLiteral("Scale é %1").arg(nAddress) : QString();
-      pScale->m_nFlags = flags[nAddress % 5];
-      pScale->m_nRefreshMs = 250 * nAddress;
-      pScale->m_ptFrame = QPoint(nAddress, -nAddress);
-      // Live state, which is never stored.
-      pScale->m_bNet = 128;
-      pScale->m_bCommError = 1;
-      pScale->m_strDisplay = QStringLiteral("12.5");
-    }
-    auto pFile = std::make_unique<CFileOutput>();
-    pFile->m_strName = QStringLiteral("file");
-    pFile->m_strFileName = QStringLiteral("/var/log/weights.log");
-    auto pSerial = std::make_unique<CSerialOutput>();
-    pSerial->m_strName = QStringLiteral("serial");
-    pSerial->m_strPort = QStringLiteral("/dev/ttyS4");
-    pSerial->m_nBaudRate = 4800;
-    pSerial->m_nParity = 2;
-    pSerial->m_nDataBits = 7;
-    pSerial->m_nStopBits = 2;
-    auto pPrinter = std::make_unique<CPrinterOutput>();
-    pPrinter->m_strName = QStringLiteral("printer");
-    pPrinter->m_strPrinterName = QStringLiteral("Office");
-    auto pDisplay = std::make_unique<CDisplayOutput>();
-    pDisplay->m_strName = QStringLiteral("Display");
-    pDisplay->SetTitle(QStringLiteral("Weights"));
-    pDisplay->m_bAutoClear = 1;
-    pDisplay->m_nX = 10;
-    pDisplay->m_nY = -20;
-    doc.GetOutputs().Add(pFile.release());
-    doc.GetOutputs().Add(pSerial.release());
-    doc.GetOutputs().Add(pPrinter.release());
-    doc.GetOutputs().Add(pDisplay.release());
+    CFullSetup::Fill(doc);
     AddLeaderMeasurement(doc, QStringLiteral("alpha"));
     AddLeaderMeasurement(doc, QStringLiteral("beta"));
     auto* pAlphaOut = new CRecordingOutput(QStringLiteral("alpha"));
@@ -311,52 +270,14 @@ void tst_DocumentFile::roundTrip()
   CWevoDoc doc(TestLeaderPatterns());
   QVERIFY(doc.OnOpenDocument(strPath));
   QCOMPARE(doc.GetLoadError(), 0);
-  QCOMPARE(doc.GetLine().GetPortName(), QStringLiteral("/dev/ttyUSB3"));
-  QCOMPARE(doc.GetLine().GetBaudRate(), 19200u);
-  QCOMPARE(doc.GetLine().GetParity(), quint8(1));
-  QCOMPARE(doc.GetLine().GetDataBits(), quint8(7));
-  QCOMPARE(doc.GetLine().GetReplyTimeout(), 77u);
-  QCOMPARE(doc.GetLine().GetEolDelay(), 12u);
-  QVERIFY(!doc.GetLine().IsOnline());
-  const quint32 flags[] = {0, SCALE_CONFIGURED, SCALE_CONFIGURED | SCALE_DETECTED,
-                           SCALE_CONFIGURED | SCALE_SHOW_DISPLAY,
-                           SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY};
-  for (int nAddress = 1; nAddress <= 99; ++nAddress) {
-    const CScale* pScale = doc.GetScale(nAddress);
-    QCOMPARE(pScale->m_strName, nAddress % 3 ? QStringLiteral("Scale é %1").arg(nAddress) : QString());
-    QCOMPARE(pScale->m_nFlags, flags[nAddress % 5]);
-    QCOMPARE(pScale->m_nRefreshMs, quint32(250 * nAddress));
-    QCOMPARE(pScale->m_ptFrame, QPoint(nAddress, -nAddress));
-    QCOMPARE(pScale->m_bNet, 0);
-    QCOMPARE(pScale->m_bCommError, 0);
-    QCOMPARE(pScale->m_strDisplay, QString());
-  }
-
-  COutputMap& outputs = doc.GetOutputs();
-  QCOMPARE(outputs.GetCount(), 4);
-  auto* pFile = dynamic_cast<CFileOutput*>(outputs.Find(QStringLiteral("file")));
-  auto* pSerial = dynamic_cast<CSerialOutput*>(outputs.Find(QStringLiteral("serial")));
-  auto* pPrinter = dynamic_cast<CPrinterOutput*>(outputs.Find(QStringLiteral("printer")));
-  auto* pDisplay = dynamic_cast<CDisplayOutput*>(outputs.Find(QStringLiteral("Display")));
-  QVERIFY(pFile && pSerial && pPrinter && pDisplay);
-  QCOMPARE(pFile->m_strFileName, QStringLiteral("/var/log/weights.log"));
-  QCOMPARE(pSerial->m_strPort, QStringLiteral("/dev/ttyS4"));
-  QCOMPARE(pSerial->m_nBaudRate, 4800u);
-  QCOMPARE(pSerial->m_nParity, quint8(2));
-  QCOMPARE(pSerial->m_nDataBits, quint8(7));
-  QCOMPARE(pSerial->m_nStopBits, quint8(2));
-  QCOMPARE(pPrinter->m_strPrinterName, QStringLiteral("Office"));
-  QCOMPARE(pDisplay->GetTarget(), QStringLiteral("Weights"));
-  QCOMPARE(pDisplay->m_bAutoClear, 1);
-  QCOMPARE(pDisplay->m_nX, 10);
-  QCOMPARE(pDisplay->m_nY, -20);
+  QCOMPARE(CFullSetup::Mismatch(doc), QString());
 
   // Each measurement read its own name and settings back: alpha had two readings before.
   CMeasurementMap& measurements = doc.GetMeasurements();
   QCOMPARE(measurements.GetCount(), 2);
   QVERIFY(measurements.Find(QStringLiteral("alpha")) && measurements.Find(QStringLiteral("beta")));
   auto* pAlphaOut = new CRecordingOutput(QStringLiteral("alpha"));
-  outputs.Add(pAlphaOut);
+  doc.GetOutputs().Add(pAlphaOut);
   doc.FeedReading(2, CWeightValue(), CWeightValue(), CWeightValue());
   QCOMPARE(pAlphaOut->m_writes, QStringList{"2|Scale é 2|-|-|-|3|\n"});
 }

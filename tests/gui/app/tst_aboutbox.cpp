@@ -2,6 +2,7 @@
 #include "gui/pictures/AboutBox.h"
 #include "gui/pictures/LinkLabel.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/UrlSink.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -22,18 +23,6 @@ bool ShowsColour(QWidget* pWidget, const QColor& colour)
 }
 
 } // namespace
-
-// Takes the links the About box opens, as a browser would.
-class CUrlSink : public QObject
-{
-  Q_OBJECT
-
-public slots:
-  void Open(const QUrl& url) { m_opened << url; }
-
-public:
-  QList<QUrl> m_opened;
-};
 
 class tst_AboutBox : public QObject
 {

@@ -1,12 +1,12 @@
-#include "core/doc/Scale.h"
-#include "core/output/FileOutput.h"
-#include "core/output/OutputMap.h"
+#include "core/doc/WevoDoc.h"
+#include "core/line/IndicatorLine.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/TerminalTemplate.h"
 #include "gui/line/TerminalFrame.h"
 #include "sim/SimBus.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/WeighingLogSetup.h"
+#include "tests/support/DrainSetup.h"
+#include "tests/support/SimBusStart.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -16,9 +16,6 @@
 namespace {
 
 constexpr int WAIT_MS = 15000;
-// Long enough that the printout query is still in flight when the window closes, however busy
-// the machine.
-constexpr quint32 DRAIN_REPLY_TIMEOUT_MS = 1500;
 const QStringList LEADERS{QStringLiteral(WEVO_BIN_DIR "/weighing-log.mlp")};
 
 // A set-up stored on-line on strPort: indicator 5 "Silo", and the Weighing log writing its
@@ -27,17 +24,9 @@ bool WriteLoggingSetup(const QString& strPath, const QString& strPort, const QSt
 {
   CWevoDoc doc(LEADERS);
   CIndicatorLine& line = doc.GetLine();
-  if (!line.SetPortName(strPort) || !line.SetReplyTimeout(DRAIN_REPLY_TIMEOUT_MS) || !line.OpenPort())
+  if (!line.SetPortName(strPort) || !line.SetReplyTimeout(CDrainSetup::REPLY_TIMEOUT_MS) || !line.OpenPort())
     return false;
-  CScale* pScale = doc.GetScale(5);
-  pScale->m_nFlags = SCALE_CONFIGURED;
-  pScale->m_strName = QStringLiteral("Silo");
-  auto* pLog = new CFileOutput;
-  pLog->m_strName = QStringLiteral("Log");
-  pLog->m_strFileName = strLogPath;
-  doc.GetOutputs().Add(pLog);
-  return AddWeighingLog(doc, QStringLiteral("Weighings"), QStringLiteral("Log")) &&
-         doc.OnSaveDocument(strPath);
+  return CDrainSetup::Fill(doc, strLogPath) && doc.OnSaveDocument(strPath);
 }
 
 QByteArray ReadAll(const QString& strPath)
@@ -68,9 +57,7 @@ private slots:
   {
     QFETCH(QString, how);
     CSimBus bus;
-    QVERIFY(bus.OpenPty());
-    QVERIFY(bus.AddIndicator(5));
-    QVERIFY(bus.SetLoad(5, 7.25));
+    QVERIFY(CSimBusStart::Start(bus, 5, 7.25, false));
     QTemporaryDir dir;
     const QString strSetup = dir.filePath(QStringLiteral("drain.rv3"));
     const QString strLog = dir.filePath(QStringLiteral("weighing.log"));

@@ -7,6 +7,7 @@
 #include "gui/help/LeaderHelpList.h"
 #include "gui/line/TerminalFrame.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/UrlSink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,18 +56,6 @@ QStringList ActionTexts(const QList<QAction*>& actions)
 }
 
 } // namespace
-
-// Takes what the program opens in the browser.
-class CUrlSink : public QObject
-{
-  Q_OBJECT
-
-public slots:
-  void Open(const QUrl& url) { m_opened << url; }
-
-public:
-  QList<QUrl> m_opened;
-};
 
 class tst_MainFrame : public QObject
 {

@@ -1,11 +1,11 @@
 #include "core/output/FileOutput.h"
 #include "core/output/OutputMap.h"
+#include "demo/WeighingLogBuilder.h"
 #include "gui/app/DesktopDialogs.h"
 #include "gui/app/TerminalTemplate.h"
 #include "gui/line/TerminalFrame.h"
 #include "gui/line/TerminalView.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/WeighingLogSetup.h"
 
 #include <QMdiArea>
 #include <QSignalSpy>
@@ -38,8 +38,8 @@ private slots:
       pLog->m_strName = QStringLiteral("Log");
       pLog->m_strFileName = dir.filePath(QStringLiteral("w.log"));
       doc.GetOutputs().Add(pLog);
-      QVERIFY(AddWeighingLog(doc, QStringLiteral("Log book"), QStringLiteral("Nope")));
-      QVERIFY(AddWeighingLog(doc, QStringLiteral("Kept"), QStringLiteral("Log")));
+      QVERIFY(CWeighingLogBuilder::Add(doc, QStringLiteral("Log book"), QStringLiteral("Nope")));
+      QVERIFY(CWeighingLogBuilder::Add(doc, QStringLiteral("Kept"), QStringLiteral("Log")));
       QVERIFY(doc.OnSaveDocument(strPath));
     }
 

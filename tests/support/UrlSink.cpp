@@ -1,0 +1,6 @@
+#include "tests/support/UrlSink.h"
+
+void CUrlSink::Open(const QUrl& url)
+{
+  m_opened << url;
+}
