@@ -181,6 +181,9 @@ QString CliString(int nId)
            "Measurement %1 cannot write to %2: this set-up has no output of that name (it has: %3).")},
       {IDS_CLI_NO_OUTPUTS_FOR,
        QStringLiteral("Measurement %1 cannot write to %2: this set-up has no outputs.")},
+      {IDS_CLI_JSON_DUPLICATE_KEY,
+       QStringLiteral(
+           "given a second time (first on line %1); each member stands once, or one value is lost")},
       {IDS_CLI_RUN_HELP_END,
        QStringLiteral("\nThe set-up's measurements write its weighing records to their outputs (files,\n"
                       "printers, serial ports). Without --events, stderr gets one line per record, per\n"

@@ -287,6 +287,24 @@ void tst_CliSetupJson::badJson_data()
   QTest::newRow("data not base64")
       << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 7001, \"data\": \"*\"}]}")
       << "measurements[0].data: expected the stored bytes as base64 text";
+  // A parser keeps the last of two equal keys without a word, so they are refused with both lines.
+  QTest::newRow("duplicate key in the line")
+      << QByteArray("{\n\"line\": {\"baud\": 9600,\n  \"baud\": 19200}}")
+      << "standard input:3: line.baud: given a second time (first on line 2); each member stands once";
+  QTest::newRow("duplicate key at the top")
+      << QByteArray("{\"version\": 1,\n\"format\": \"wevo-setup\",\n\"version\": 1}")
+      << "standard input:3: version: given a second time (first on line 1)";
+  QTest::newRow("duplicate key in a list's object")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"file\"},\n{\"name\": \"B\",\n\"type\": "
+                    "\"file\", \"name\": \"C\"}]}")
+      << "standard input:3: outputs[1].name: given a second time (first on line 2)";
+  QTest::newRow("duplicate setting")
+      << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 1, \"settings\": {\n\"output\": "
+                    "\"Log\",\n\"output\": \"Nope\"}}]}")
+      << "standard input:3: measurements[0].settings.output: given a second time (first on line 2)";
+  QTest::newRow("duplicate key written with an escape")
+      << QByteArray("{\"line\": {\"baud\": 9600,\n\"ba\\u0075d\": 300}}")
+      << "standard input:2: line.baud: given a second time (first on line 1)";
   QTest::newRow("data cut short")
       << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 7001, \"data\": \"AU0=\"}]}")
       << "measurements[0].data: the stored bytes end early or are damaged";

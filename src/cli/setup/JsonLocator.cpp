@@ -1,5 +1,8 @@
 #include "cli/setup/JsonLocator.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 // The path of strPath without its last member or index.
@@ -8,6 +11,15 @@ QString ParentPath(const QString& strPath)
   const qsizetype nCut =
       std::max(strPath.lastIndexOf(QLatin1Char('.')), strPath.lastIndexOf(QLatin1Char('[')));
   return nCut < 0 ? QString() : strPath.left(nCut);
+}
+
+// A key as the parser reads it, escapes resolved ("ba\u0075d" is "baud"); quoted is the key with
+// its quotes.
+QString KeyText(const QByteArray& quoted)
+{
+  if (!quoted.contains('\\'))
+    return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+  return QJsonDocument::fromJson('[' + quoted + ']').array().at(0).toString();
 }
 
 } // namespace
@@ -63,6 +75,7 @@ void CJsonLocator::Value(const QString& strPath)
   const char c = m_text.at(m_nPos);
   if (c == '{') {
     ++m_nPos;
+    QSet<QString> keys;
     for (;;) {
       SkipSpace();
       if (m_nPos >= m_text.size() || m_text.at(m_nPos) == '}')
@@ -70,11 +83,17 @@ void CJsonLocator::Value(const QString& strPath)
       const qsizetype nKeyStart = m_nPos + 1;
       const int nKeyLine = m_nLine;
       SkipString();
-      const QString strKey = QString::fromUtf8(m_text.mid(nKeyStart, m_nPos - 1 - nKeyStart));
+      const QString strKey = KeyText(m_text.mid(nKeyStart - 1, m_nPos - nKeyStart + 1));
       SkipSpace();
       ++m_nPos; // the colon
       SkipSpace();
       const QString strChild = strPath.isEmpty() ? strKey : strPath + QLatin1Char('.') + strKey;
+      if (keys.contains(strKey) && m_strDuplicate.isEmpty()) {
+        m_strDuplicate = strChild;
+        m_nDuplicateLine = nKeyLine;
+        m_nFirstLine = m_lines.value(strChild);
+      }
+      keys.insert(strKey);
       Value(strChild);
       m_lines.insert(strChild, nKeyLine);
       SkipSpace();

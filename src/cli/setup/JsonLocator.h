@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 // Where each value of a JSON text stands, so that a message about a field can name its line.
@@ -16,6 +17,12 @@ public:
   int LineOf(const QString& strPath) const;
   // The line (from 1) of byte nOffset of text.
   static int LineAtOffset(const QByteArray& text, qsizetype nOffset);
+  // The first member whose key stands twice in one object (a parser keeps only the last of
+  // them, silently): its path, empty when there is none; the line of the second key and of the
+  // first.
+  const QString& GetDuplicatePath() const { return m_strDuplicate; }
+  int GetDuplicateLine() const { return m_nDuplicateLine; }
+  int GetFirstLine() const { return m_nFirstLine; }
 
 private:
   void SkipSpace();
@@ -26,4 +33,7 @@ private:
   qsizetype m_nPos = 0;
   int m_nLine = 1;
   QHash<QString, int> m_lines;
+  QString m_strDuplicate;
+  int m_nDuplicateLine = 0;
+  int m_nFirstLine = 0;
 };

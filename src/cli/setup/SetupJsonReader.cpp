@@ -77,6 +77,14 @@ bool CSetupJsonReader::Read(CWevoDoc& doc, QString& strError)
     return false;
   }
   m_pLocator = std::make_unique<CJsonLocator>(m_text);
+  if (!m_pLocator->GetDuplicatePath().isEmpty()) {
+    strError = CliString(IDS_CLI_JSON_AT_FIELD)
+                   .arg(m_strSource)
+                   .arg(m_pLocator->GetDuplicateLine())
+                   .arg(m_pLocator->GetDuplicatePath(),
+                        CliString(IDS_CLI_JSON_DUPLICATE_KEY).arg(m_pLocator->GetFirstLine()));
+    return false;
+  }
   const bool bRead = [&] {
     if (!json.isObject())
       return Fail(QString(), CliString(IDS_CLI_JSON_NOT_OBJECT));
