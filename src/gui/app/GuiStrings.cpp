@@ -7,6 +7,8 @@ QString GuiString(int nId)
   static const QHash<int, QString> table = {
       // app
       {IDS_APP_TITLE, QStringLiteral("Wevo")},
+      {IDS_RECOVERY_KEPT, QStringLiteral("wevo: unsaved changes of %1 kept in %2")},
+      {IDS_RECOVERY_FAILED, QStringLiteral("wevo: unsaved changes of %1 could not be kept: %2: %3")},
       {IDS_MENU_INDICATORS, QStringLiteral("&Indicators\tCtrl+Shift+I")},
       {IDS_PROMPT_VIEW_INDICATORS,
        QStringLiteral("Show every indicator's state, since when, and its exchanges\nIndicators")},

@@ -9,6 +9,9 @@ enum GuiStringId : int {
   IDS_APP_TITLE = 57344,
   IDS_IDLE_PROMPT = 57345,
   IDS_HELP_MODE_PROMPT = 57346,
+  // Unsaved changes when a signal ends the program: the document's title, then where they went.
+  IDS_RECOVERY_KEPT = 17200,
+  IDS_RECOVERY_FAILED = 17201,
   IDS_PROMPT_FILE_NEW = 57600,
   IDS_PROMPT_FILE_OPEN = 57601,
   IDS_PROMPT_FILE_CLOSE = 57602,

@@ -5,10 +5,12 @@
 #include "core/doc/Prompt.h"
 #include "core/doc/WevoDoc.h"
 #include "core/line/IndicatorLine.h"
+#include "core/output/OutputDeliveries.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/line/TerminalFrame.h"
 #include "gui/line/TerminalView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -223,6 +225,39 @@ bool CTerminalTemplate::CloseAllDocuments()
     DestroyEntry(m_entries.back().get());
   emit DocumentsChanged();
   return true;
+}
+
+QString CTerminalTemplate::GetRecoveryPath(const CWevoDoc* pDoc) const
+{
+  const QString strPath = pDoc->GetPathName();
+  if (strPath.isEmpty())
+    return QFileInfo(COutputDeliveries::GetSpoolDirectory()).path() + u'/' + GetTitle(pDoc) +
+           QLatin1String(GUI_RECOVERY_SUFFIX);
+  const QFileInfo file(strPath);
+  return file.dir().filePath(file.completeBaseName() + QLatin1String(GUI_RECOVERY_SUFFIX));
+}
+
+QStringList CTerminalTemplate::CloseAllKeepingChanges()
+{
+  // Nobody may be there to answer: the session ends, a service manager stops the program or
+  // its terminal went away. The changes are kept where the user looks for the file, and the file
+  // itself stays as the user last chose to save it.
+  QStringList reports;
+  for (CWevoDoc* pDoc : GetDocuments()) {
+    if (!pDoc->IsModified())
+      continue;
+    const QString strTitle = GetTitle(pDoc);
+    const QString strRecovery = GetRecoveryPath(pDoc);
+    QDir().mkpath(QFileInfo(strRecovery).path());
+    if (pDoc->OnSaveDocument(strRecovery))
+      reports << GuiString(IDS_RECOVERY_KEPT).arg(strTitle, strRecovery);
+    else
+      reports << GuiString(IDS_RECOVERY_FAILED).arg(strTitle, strRecovery, pDoc->GetSaveError());
+  }
+  while (!m_entries.empty())
+    DestroyEntry(m_entries.back().get());
+  emit DocumentsChanged();
+  return reports;
 }
 
 QList<CWevoDoc*> CTerminalTemplate::GetDocuments() const

@@ -16,6 +16,9 @@ class QMdiArea;
 // The documents' own template: each document opened or made here gets its terminal window in the
 // main frame's window area, which is the document's life: closing one closes the other. It also
 // names new documents ("Scales1", "Scales2", ...) and asks before a modified one is closed.
+// Ends the name of the copy that keeps a document's unsaved changes when a signal ends the program.
+constexpr const char* GUI_RECOVERY_SUFFIX = ".recovered.rv3";
+
 class CTerminalTemplate : public QObject
 {
   Q_OBJECT
@@ -46,6 +49,13 @@ public:
   // Asks for every modified document first, then closes them all; false (and nothing closed)
   // when the user cancelled.
   bool CloseAllDocuments();
+  // Closes every document without a question, as a signal to end the program asks: the line of
+  // each finishes its exchange first. A document with unsaved changes is first written to a
+  // recovery copy beside its file ("plant.recovered.rv3"; an untitled one in the state folder),
+  // its own file left as last saved. One line per such document, saying where it went.
+  QStringList CloseAllKeepingChanges();
+  // Where the unsaved changes of pDoc go in CloseAllKeepingChanges.
+  QString GetRecoveryPath(const CWevoDoc* pDoc) const;
 
   QList<CWevoDoc*> GetDocuments() const;
   // "Scales1" for a new document, else the file's name.

@@ -1,5 +1,6 @@
 #include "gui/app/WevoApp.h"
 
+#include "core/doc/SignalWatcher.h"
 #include "core/measure/MeasLeaderRegistry.h"
 #include "gui/app/DesktopDemo.h"
 #include "gui/app/InstanceServer.h"
@@ -46,6 +47,10 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
   m_pluginPatterns = CMeasLeaderRegistry::SearchPatterns(settings, QCoreApplication::applicationDirPath());
 
   m_pMainFrame = std::make_unique<CMainFrame>(m_pluginPatterns, m_pPrompt);
+  // A session that ends, a service manager or a closed terminal stops the program through its own
+  // closing, so that the exchange in flight finishes and its record is written.
+  m_pSignals = std::make_unique<CSignalWatcher>(std::initializer_list<int>{SIGTERM, SIGHUP, SIGINT});
+  connect(m_pSignals.get(), &CSignalWatcher::Stopped, this, &CWevoApp::OnStopSignal);
   CSplashWindow::ShowSplashScreen(m_pMainFrame.get());
   // The window manager maximizes later; the panels of the documents opened now are laid out in
   // the window area, which is to be as wide as it will be, not as wide as a new window starts.
@@ -74,6 +79,14 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
   if (!strFile.isEmpty() && !m_pMainFrame->GetTerminalTemplate().OpenDocumentFile(strFile))
     return 1;
   return std::nullopt;
+}
+
+void CWevoApp::OnStopSignal()
+{
+  for (const QString& strReport : m_pMainFrame->GetTerminalTemplate().CloseAllKeepingChanges())
+    std::fprintf(stderr, "%s\n", qPrintable(strReport));
+  m_pMainFrame->close();
+  QCoreApplication::quit();
 }
 
 void CWevoApp::OpenHandedFile(const QString& strPath)

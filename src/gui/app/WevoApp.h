@@ -10,6 +10,7 @@ class CDesktopDemo;
 class CMainFrame;
 class CPrompt;
 class CInstanceServer;
+class CSignalWatcher;
 
 // The application: start-up in its fixed order, the main frame, and the hand-over of a file from
 // a second start of the program.
@@ -38,6 +39,9 @@ public:
 
 private:
   void OpenHandedFile(const QString& strPath);
+  // SIGTERM, SIGHUP or SIGINT: every document closes as on quitting, but without a question;
+  // unsaved changes go to recovery copies, told on stderr.
+  void OnStopSignal();
 
   CPrompt* m_pPrompt;
   QString m_strInstanceName;
@@ -46,4 +50,5 @@ private:
   std::unique_ptr<CDesktopDemo> m_pDemo;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<CInstanceServer> m_pServer;
+  std::unique_ptr<CSignalWatcher> m_pSignals;
 };

@@ -2,6 +2,7 @@
 #include "core/line/IndicatorLine.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/TerminalTemplate.h"
+#include "gui/app/WevoApp.h"
 #include "gui/line/TerminalFrame.h"
 #include "sim/SimBus.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -10,8 +11,10 @@
 
 #include <QFile>
 #include <QMdiArea>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -44,7 +47,15 @@ class tst_ClosingDrain : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { IsolateUserSettings(); }
+  void initTestCase()
+  {
+    IsolateUserSettings();
+    // The program's settings that the signal test gives stay in this process, away from other tests.
+    QVERIFY(m_config.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+  }
+  void signalClosesWithoutAsking_data();
+  void signalClosesWithoutAsking();
 
   void answeredPrintoutIsLogged_data()
   {
@@ -97,7 +108,73 @@ private slots:
     QVERIFY2(log.contains("Silo") && log.contains("7.25"), log.constData());
     QVERIFY(prompt.m_texts.isEmpty());
   }
+
+private:
+  QTemporaryDir m_config;
 };
+
+// A signal that ends the program closes every document as quitting does, without a question: the
+// answered printout is logged, the file stays as saved and its unsaved changes go to a copy beside it.
+void tst_ClosingDrain::signalClosesWithoutAsking_data()
+{
+  QTest::addColumn<int>("nSignal");
+  QTest::newRow("SIGTERM") << int(SIGTERM);
+  QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void tst_ClosingDrain::signalClosesWithoutAsking()
+{
+  QFETCH(int, nSignal);
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(5));
+  QVERIFY(bus.SetLoad(5, 7.25));
+  QTemporaryDir dir;
+  const QString strSetup = dir.filePath(QStringLiteral("drain.rv3"));
+  const QString strLog = dir.filePath(QStringLiteral("weighing.log"));
+  QVERIFY(WriteLoggingSetup(strSetup, bus.SlavePath(), strLog));
+  const QByteArray saved = ReadAll(strSetup);
+  // The program finds the shipped Weighing log where the build keeps it.
+  QSettings settings(QStringLiteral("Brelix"), QStringLiteral("Wevo"));
+  settings.setValue(QStringLiteral("BaseDir"), QStringLiteral(WEVO_BIN_DIR));
+  settings.setValue(QStringLiteral("Plugins/MeasLeaderFilter"), QStringLiteral("weighing-log.mlp"));
+  settings.sync();
+
+  CRecordingPrompt prompt;
+  CWevoApp app(&prompt);
+  app.SetInstanceName(dir.filePath(QStringLiteral("instance")));
+  QCOMPARE(app.InitInstance({QStringLiteral("wevo"), QStringLiteral("--no-splash"), strSetup}), std::nullopt);
+  CTerminalTemplate& docs = app.GetMainFrame()->GetTerminalTemplate();
+  QCOMPARE(docs.GetDocuments().size(), 1);
+  CWevoDoc* pDoc = docs.GetDocuments().first();
+  QVERIFY(pDoc->GetLine().IsOnline());
+  pDoc->GetScale(5)->m_strName = QStringLiteral("Silo, renamed");
+  pDoc->SetModifiedFlag(true);
+
+  QVERIFY(bus.QueuePrintout(5));
+  const int nSeen = bus.RequestCount();
+  pDoc->PollScale(5);
+  for (int n = nSeen;; ++n) {
+    const std::optional<CSimRequest> request = bus.WaitForRequest(n, WAIT_MS);
+    QVERIFY(request);
+    if (request->m_command == "Y") {
+      QVERIFY(!request->m_reply.isEmpty());
+      break;
+    }
+  }
+  QCOMPARE(::raise(nSignal), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(docs.GetDocuments().isEmpty(), WAIT_MS);
+
+  const QByteArray log = ReadAll(strLog);
+  QCOMPARE(log.count('\n'), 1);
+  QVERIFY2(log.contains("7.25"), log.constData());
+  QVERIFY(prompt.m_texts.isEmpty());
+  QCOMPARE(ReadAll(strSetup), saved);
+  CWevoDoc recovered(LEADERS);
+  QVERIFY(recovered.OnOpenDocument(dir.filePath(QStringLiteral("drain.recovered.rv3"))));
+  QCOMPARE(recovered.GetScale(5)->m_strName, QStringLiteral("Silo, renamed"));
+  recovered.OnCloseDocument();
+}
 
 QTEST_MAIN(tst_ClosingDrain)
 #include "tst_closingdrain.moc"
