@@ -181,6 +181,8 @@ QString CliString(int nId)
            "Measurement %1 cannot write to %2: this set-up has no output of that name (it has: %3).")},
       {IDS_CLI_NO_OUTPUTS_FOR,
        QStringLiteral("Measurement %1 cannot write to %2: this set-up has no outputs.")},
+      {IDS_CLI_JSON_TEXT_TOO_LONG,
+       QStringLiteral("a text longer than any field can use (at most %1 characters)")},
       {IDS_CLI_JSON_DUPLICATE_KEY,
        QStringLiteral(
            "given a second time (first on line %1); each member stands once, or one value is lost")},

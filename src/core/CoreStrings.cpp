@@ -33,6 +33,8 @@ QString CoreString(int nId)
        QStringLiteral("Output %1 failed (%2 waiting); records of %1 cannot be kept: %3.")},
       {IDS_OUTPUT_FAILED_WHY_UNKEPT,
        QStringLiteral("Output %1 failed: %3 (%2 waiting); records of %1 cannot be kept: %4.")},
+      {IDS_TEXT_TOO_LONG,
+       QStringLiteral("a text of %1 characters, longer than any field can use (at most %2)")},
       {IDS_MEAS_OUTPUT_MISSING,
        QStringLiteral(
            "Measurement %1 writes to %2, which this set-up does not have: its records go nowhere")},

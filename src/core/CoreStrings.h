@@ -26,6 +26,8 @@ enum CoreStringId : int {
   IDS_OUTPUT_FAILED_WHY_UNKEPT = 2403,
   IDS_OUTPUT_NOT_KEPT = 2404,
   IDS_MEAS_OUTPUT_MISSING = 2405,
+  // A text of %1 characters; the most a field takes, %2.
+  IDS_TEXT_TOO_LONG = 2406,
   IDS_DETECTION_PROGRESS = 111,
   IDS_MODEL_NAME = 112,
   IDS_LINE_NOT_ONLINE = 117,

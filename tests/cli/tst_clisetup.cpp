@@ -284,6 +284,11 @@ void tst_CliSetup::dumpRefusesBadFiles_data()
                                  << "unknown output type";
   QTest::newRow("unknown leader") << nCounts << Le32(0) + Le32(1) + QByteArray("\x92\x10", 2) << -1
                                   << "The measurement leader [4242] is unknown.";
+  // A length no field can use is refused before anything is read or allocated for it.
+  QTest::newRow("output name of 200 MB")
+      << nCounts << Le32(1) + QByteArray("\x01\x00\xff\xff\xff", 5) + Le32(200000000) << -1
+      << "a text of 200000000 characters, longer than any field can use (at most "
+         "65533)";
   QTest::newRow("measurement count without measurement")
       << nCounts << Le32(0) + Le32(1) << -1 << "unexpected end of file";
 }

@@ -305,6 +305,18 @@ void tst_CliSetupJson::badJson_data()
   QTest::newRow("duplicate key written with an escape")
       << QByteArray("{\"line\": {\"baud\": 9600,\n\"ba\\u0075d\": 300}}")
       << "standard input:2: line.baud: given a second time (first on line 1)";
+  QTest::newRow("name longer than any field")
+      << QByteArray("{\"scales\": [{\"address\": 7, \"name\": \"" + QByteArray(70000, 'n') + "\"}]}")
+      << "standard input:1: scales[0].name: a text of 70000 characters, longer than any field can use (at "
+         "most "
+         "65533)";
+  QTest::newRow("name far longer than any field")
+      << QByteArray("{\"scales\": [{\"address\": 7,\n\"name\": \"" + QByteArray(400000, 'n') + "\"}]}")
+      << "standard input:2: scales[0].name: a text longer than any field can use (at most 65533 characters)";
+  QTest::newRow("log path longer than any field")
+      << QByteArray("{\"outputs\": [{\"name\": \"A\", \"type\": \"file\",\n\"file\": \"/" +
+                    QByteArray(65533, 'p') + "\"}]}")
+      << "standard input:2: outputs[0].file: a text of 65534 characters";
   QTest::newRow("data cut short")
       << QByteArray("{\"measurements\": [{\"name\": \"M\", \"leader\": 7001, \"data\": \"AU0=\"}]}")
       << "measurements[0].data: the stored bytes end early or are damaged";

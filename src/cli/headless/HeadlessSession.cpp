@@ -47,7 +47,8 @@ int CHeadlessSession::Open(const QString& strPath, LineTiming eTiming)
   if (!m_pDoc->OnOpenDocument(strPath)) {
     // An unknown leader has been reported by the document itself.
     if (m_prompt.GetCount() == nPromptsBefore)
-      CConsole::ErrLine(CSetupFile::DescribeLoadError(m_pDoc->GetLoadError(), strPath));
+      CConsole::ErrLine(
+          CSetupFile::DescribeLoadError(m_pDoc->GetLoadError(), strPath, m_pDoc->GetLoadDetail()));
     m_pDoc.reset();
     return CLI_EXIT_FAILED;
   }

@@ -24,7 +24,8 @@ QString KeyText(const QByteArray& quoted)
 
 } // namespace
 
-CJsonLocator::CJsonLocator(const QByteArray& text) : m_text(text)
+CJsonLocator::CJsonLocator(const QByteArray& text, qsizetype nLongBytes)
+    : m_text(text), m_nLongBytes(nLongBytes)
 {
   SkipSpace();
   Value(QString());
@@ -114,7 +115,10 @@ void CJsonLocator::Value(const QString& strPath)
     }
     ++m_nPos;
   } else if (c == '"') {
+    const qsizetype nStart = m_nPos;
     SkipString();
+    if (m_nLongBytes >= 0 && m_nPos - nStart - 2 > m_nLongBytes)
+      m_longStrings << strPath;
   } else {
     while (m_nPos < m_text.size() && !QByteArrayView(",]} \t\r\n").contains(m_text.at(m_nPos)))
       ++m_nPos;

@@ -45,7 +45,11 @@ bool CSetupFile::Load(CWevoDoc& doc, const QString& strPath, QString& strError)
     doc.Serialize(ar);
   } catch (const CArchiveException& e) {
     // The document has told the user about an unknown leader already.
-    strError = e.m_cause == CArchiveException::badClass ? QString() : DescribeLoadError(e.m_cause, strPath);
+    strError = e.m_cause == CArchiveException::badClass
+                   ? QString()
+                   : DescribeLoadError(e.m_cause, strPath,
+                                       e.m_nTextLength > 0 ? CWevoDoc::DescribeTextTooLong(e.m_nTextLength)
+                                                           : QString());
     return false;
   }
   return true;
@@ -59,10 +63,12 @@ bool CSetupFile::Save(CWevoDoc& doc, const QString& strPath, QString& strError)
   return false;
 }
 
-QString CSetupFile::DescribeLoadError(int nCause, const QString& strPath)
+QString CSetupFile::DescribeLoadError(int nCause, const QString& strPath, const QString& strDetail)
 {
   QString strWhy;
-  if (nCause == DOC_LOAD_ERROR_NOT_REGULAR) {
+  if (!strDetail.isEmpty()) {
+    strWhy = strDetail;
+  } else if (nCause == DOC_LOAD_ERROR_NOT_REGULAR) {
     strWhy = CoreString(IDS_NOT_REGULAR_FILE);
   } else if (nCause == DOC_LOAD_ERROR_FILE) {
     QFile file;

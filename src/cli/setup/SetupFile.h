@@ -17,5 +17,6 @@ public:
   static bool Save(CWevoDoc& doc, const QString& strPath, QString& strError);
   // "Cannot load PATH: why" for a CArchiveException cause, DOC_LOAD_ERROR_FILE or
   // DOC_LOAD_ERROR_NOT_REGULAR; a path that is not a regular file is never opened for reading.
-  static QString DescribeLoadError(int nCause, const QString& strPath);
+  // strDetail, when given, is the reason itself (CWevoDoc::GetLoadDetail).
+  static QString DescribeLoadError(int nCause, const QString& strPath, const QString& strDetail = QString());
 };

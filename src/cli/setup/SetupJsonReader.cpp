@@ -76,7 +76,19 @@ bool CSetupJsonReader::Read(CWevoDoc& doc, QString& strError)
                    .arg(CliString(IDS_CLI_JSON_SYNTAX).arg(parseError.errorString()));
     return false;
   }
-  m_pLocator = std::make_unique<CJsonLocator>(m_text);
+  // A text that no field can hold is refused before it is made a string: that would cost twice
+  // its size again. Six bytes per character are the most an escape (\uXXXX) takes; a measurement's
+  // stored bytes are no field.
+  m_pLocator = std::make_unique<CJsonLocator>(m_text, ARCHIVE_MAX_TEXT * 6);
+  for (const QString& strLong : m_pLocator->GetLongStrings()) {
+    if (!strLong.endsWith(QLatin1String(".data"))) {
+      strError = CliString(IDS_CLI_JSON_AT_FIELD)
+                     .arg(m_strSource)
+                     .arg(m_pLocator->LineOf(strLong))
+                     .arg(strLong, CliString(IDS_CLI_JSON_TEXT_TOO_LONG).arg(ARCHIVE_MAX_TEXT));
+      return false;
+    }
+  }
   if (!m_pLocator->GetDuplicatePath().isEmpty()) {
     strError = CliString(IDS_CLI_JSON_AT_FIELD)
                    .arg(m_strSource)
@@ -135,6 +147,14 @@ bool CSetupJsonReader::OnlyKeys(const QJsonObject& object, const QString& strPat
   return true;
 }
 
+bool CSetupJsonReader::FitsAField(const QString& strPath, const QString& strValue)
+{
+  // Refused here, with its field, rather than by the file written from it.
+  if (strValue.size() <= ARCHIVE_MAX_TEXT)
+    return true;
+  return Fail(strPath, CWevoDoc::DescribeTextTooLong(strValue.size()));
+}
+
 bool CSetupJsonReader::Text(const QJsonObject& object, const QString& strPath, const QString& strKey,
                             QString& strValue)
 {
@@ -144,7 +164,7 @@ bool CSetupJsonReader::Text(const QJsonObject& object, const QString& strPath, c
   if (!value.isString())
     return Fail(Member(strPath, strKey), CliString(IDS_CLI_JSON_NOT_TEXT));
   strValue = value.toString();
-  return true;
+  return FitsAField(Member(strPath, strKey), strValue);
 }
 
 bool CSetupJsonReader::Number(const QJsonObject& object, const QString& strPath, const QString& strKey,
@@ -391,6 +411,8 @@ bool CSetupJsonReader::ReadField(const QJsonObject& object, const QString& strPa
   case OUTPUT_FIELD_PATH:
     if (!value.isString())
       return Fail(strFieldPath, CliString(IDS_CLI_JSON_NOT_TEXT));
+    if (!FitsAField(strFieldPath, value.toString()))
+      return false;
     field.pSet(output, value);
     return true;
   case OUTPUT_FIELD_NUMBER: {
@@ -518,6 +540,8 @@ bool CSetupJsonReader::ReadMeasurement(const QJsonObject& object, const QString&
       QString strError;
       if (!it.value().isString())
         return Fail(strKeyPath, CliString(IDS_CLI_JSON_NOT_TEXT));
+      if (!FitsAField(strKeyPath, it.value().toString()))
+        return false;
       if (!pSettings->SetSetting(it.key(), it.value().toString(), strError))
         return Fail(strKeyPath, strError);
     }

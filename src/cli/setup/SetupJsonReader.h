@@ -29,6 +29,8 @@ public:
 
 private:
   bool Fail(const QString& strPath, const QString& strWhy);
+  // A text no longer than a field of the set-up can hold; fails naming strPath when it is.
+  bool FitsAField(const QString& strPath, const QString& strValue);
   bool OnlyKeys(const QJsonObject& object, const QString& strPath, const QStringList& keys);
   // Each reads the member strKey of object when it is there (else leaves the value as it was),
   // and fails naming the member when it is not of the kind asked for.

@@ -39,6 +39,16 @@ void CArchive::Fail(int nCause) const
   throw CArchiveException(nCause, m_strFilePath);
 }
 
+void CArchive::CheckTextLength(qint64 nLength) const
+{
+  if (m_nMaxText < 0 || nLength <= m_nMaxText)
+    return;
+  CArchiveException e(IsStoring() ? CArchiveException::genericException : CArchiveException::badSchema,
+                      m_strFilePath);
+  e.m_nTextLength = nLength;
+  throw e;
+}
+
 void CArchive::RequireStoring() const
 {
   if (!IsStoring())
@@ -180,12 +190,14 @@ CArchive& CArchive::operator<<(const QString& str)
 {
   RequireStoring();
   QByteArray bytes;
+  CheckTextLength(str.size());
   if (IsAscii(str)) {
     bytes = str.toLatin1();
   } else if (!CodePage().Encode(str, bytes)) {
     WriteWideString(str);
     return *this;
   }
+  CheckTextLength(bytes.size());
   WriteStringLength(bytes.size());
   WriteRaw(bytes.constData(), bytes.size());
   return *this;
@@ -268,6 +280,7 @@ CArchive& CArchive::operator>>(QString& str)
   RequireLoading();
   qint64 nLength = ReadStringLength();
   if (nLength >= 0) {
+    CheckTextLength(nLength);
     const QByteArray bytes = ReadBytes(nLength);
     if (IsAscii(bytes))
       str = QString::fromLatin1(bytes);
@@ -282,6 +295,7 @@ CArchive& CArchive::operator>>(QString& str)
   nLength = ReadStringLength();
   if (nLength < 0)
     Fail(CArchiveException::badSchema);
+  CheckTextLength(nLength);
   const QByteArray bytes = ReadBytes(nLength * 2);
   QString strWide(static_cast<qsizetype>(nLength), Qt::Uninitialized);
   for (qsizetype i = 0; i < strWide.size(); ++i)

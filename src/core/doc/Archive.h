@@ -11,6 +11,11 @@ class QIODevice;
 
 enum ArchiveMode { ARCHIVE_STORE, ARCHIVE_LOAD };
 
+// The longest text a field of a set-up holds: what the format's 16-bit length form carries, in
+// bytes or in UTF-16 units. The document limits its archives to it (CArchive::SetMaxTextLength),
+// so that a damaged or hostile file costs no memory for a text no field could use.
+constexpr qint64 ARCHIVE_MAX_TEXT = 0xFFFD;
+
 // The document file's binary form over an open QIODevice, byte for byte that of the Windows
 // framework's archive: integers little-endian, texts behind a 1-, 3- or 7-byte length prefix.
 // Every failure throws CArchiveException carrying the file path given at construction:
@@ -27,6 +32,11 @@ public:
   bool IsStoring() const { return m_nMode == ARCHIVE_STORE; }
   bool IsLoading() const { return m_nMode == ARCHIVE_LOAD; }
   const QString& GetFilePath() const { return m_strFilePath; }
+  // From here on a text longer than nMax (bytes, or UTF-16 units in the wide form) is refused with
+  // CArchiveException carrying its length in m_nTextLength: badSchema on loading, before anything
+  // is read or allocated for it; genericException on storing. Unlimited (the format's own 32-bit
+  // form) until set.
+  void SetMaxTextLength(qint64 nMax) { m_nMaxText = nMax; }
   QIODevice* GetDevice() const { return m_pDevice; }
 
   CArchive& operator<<(quint8 nValue);
@@ -73,9 +83,12 @@ private:
   void RequireStoring() const;
   void RequireLoading() const;
   [[noreturn]] void Fail(int nCause) const;
+  // nLength is more than any field can use.
+  void CheckTextLength(qint64 nLength) const;
 
   QIODevice* m_pDevice;
   ArchiveMode m_nMode;
   QString m_strFilePath;
   std::optional<CCodePage> m_codePage;
+  qint64 m_nMaxText = -1;
 };

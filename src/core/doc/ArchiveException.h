@@ -26,4 +26,6 @@ public:
 
   int m_cause;
   QString m_strFileName;
+  // The length of a text refused as longer than ARCHIVE_MAX_TEXT, else 0.
+  qint64 m_nTextLength = 0;
 };

@@ -173,6 +173,12 @@ public:
   // The CArchiveException cause of the last failed load, DOC_LOAD_ERROR_FILE,
   // DOC_LOAD_ERROR_NOT_REGULAR, or 0.
   int GetLoadError() const { return m_nLoadError; }
+  // Why the last load failed when the cause alone does not say ("a text of 209715200 characters,
+  // longer than any field can use ..."), or empty.
+  QString GetLoadDetail() const { return m_strLoadDetail; }
+  // The reason given for a text longer than ARCHIVE_MAX_TEXT, which Serialize refuses in both
+  // directions.
+  static QString DescribeTextTooLong(qint64 nLength);
 
   bool IsClosing() const { return m_bClosing; }
   bool IsModified() const { return m_bModified; }
@@ -225,5 +231,6 @@ private:
   bool m_bModified = false;
   int m_nLoadError = 0;
   QString m_strSaveError;
+  QString m_strLoadDetail;
   QString m_strPathName;
 };

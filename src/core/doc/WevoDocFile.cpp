@@ -1,4 +1,5 @@
 // The document file: storing and loading the whole set-up through CArchive.
+#include "core/CoreStrings.h"
 #include "core/doc/Archive.h"
 #include "core/doc/ArchiveException.h"
 #include "core/doc/DurableFile.h"
@@ -14,6 +15,11 @@
 
 #include <QFile>
 
+QString CWevoDoc::DescribeTextTooLong(qint64 nLength)
+{
+  return CoreString(IDS_TEXT_TOO_LONG).arg(nLength).arg(ARCHIVE_MAX_TEXT);
+}
+
 void CWevoDoc::StoreDisplayPositions()
 {
   for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress) {
@@ -26,6 +32,7 @@ void CWevoDoc::StoreDisplayPositions()
 void CWevoDoc::Serialize(CArchive& ar)
 {
   const QString strSignature = QString::fromLatin1(DOC_SIGNATURE);
+  ar.SetMaxTextLength(ARCHIVE_MAX_TEXT);
   if (ar.IsStoring()) {
     StoreDisplayPositions();
     ar << strSignature;
@@ -44,6 +51,7 @@ void CWevoDoc::Serialize(CArchive& ar)
 bool CWevoDoc::OnOpenDocument(const QString& strPath)
 {
   m_nLoadError = 0;
+  m_strLoadDetail.clear();
   QFile file;
   QString strError;
   m_nLoadError = OpenRegularFile(file, strPath, strError);
@@ -56,6 +64,7 @@ bool CWevoDoc::OnOpenDocument(const QString& strPath)
     Serialize(ar);
   } catch (const CArchiveException& e) {
     m_nLoadError = e.m_cause;
+    m_strLoadDetail = e.m_nTextLength > 0 ? DescribeTextTooLong(e.m_nTextLength) : QString();
     m_bClosing = true;
     return false;
   }
@@ -94,7 +103,9 @@ bool CWevoDoc::SaveDocument(CDurableFile& file)
   } catch (const CArchiveException& e) {
     // The archive knows only that a write was refused; the file knows why, unless a measurement
     // could not write its own data.
-    m_strSaveError = file.Reason().isEmpty() ? QString::fromLatin1(e.what()) : file.Reason();
+    m_strSaveError = e.m_nTextLength > 0       ? DescribeTextTooLong(e.m_nTextLength)
+                     : file.Reason().isEmpty() ? QString::fromLatin1(e.what())
+                                               : file.Reason();
     file.Cancel();
     return false;
   }

@@ -146,7 +146,9 @@ QString CTerminalTemplate::DescribeLoadError(const CWevoDoc& doc, const QString&
     return GuiString(IDS_FAILED_TO_OPEN_DOC) +
            QStringLiteral("\n\n%1: %2").arg(strNative, file.errorString());
   }
-  return GuiString(IDS_INVALID_FORMAT) + QStringLiteral("\n\n") + strNative;
+  const QString strDetail = doc.GetLoadDetail();
+  return GuiString(IDS_INVALID_FORMAT) + QStringLiteral("\n\n") + strNative +
+         (strDetail.isEmpty() ? QString() : QStringLiteral(": ") + strDetail);
 }
 
 void CTerminalTemplate::ReportSaveError(const CWevoDoc& doc, const QString& strPath) const

@@ -94,6 +94,7 @@ private slots:
   void damagedBytes();
   void failedSaveKeepsOldFile();
   void refusesPathThatIsNoFile();
+  void textLongerThanAnyFieldIsRefused();
 
 private:
   QString Path(const QString& strName) const { return QDir(m_dir.path()).filePath(strName); }
@@ -345,7 +346,8 @@ void tst_DocumentFile::loadFailures_data()
   QTest::newRow("huge measurement count")
       << noOutputs + Bytes(quint32(0xFFFFFFFF)) << int(CArchiveException::endOfFile) << QString();
   QByteArray hugeName = base.left(37) + QByteArray("\xff\xff\xff\xff\xff\xff\x7f", 7) + base.mid(38);
-  QTest::newRow("huge name length") << hugeName << int(CArchiveException::endOfFile) << QString();
+  // Longer than any field can use: refused for its length before the end of the file is looked for.
+  QTest::newRow("huge name length") << hugeName << int(CArchiveException::badSchema) << QString();
   QTest::newRow("huge output name") << records + Bytes(quint32(1), quint16(1)) + QByteArray("\xff\xfd\xff", 3)
                                     << int(CArchiveException::endOfFile) << QString();
 }
@@ -465,6 +467,29 @@ void tst_DocumentFile::refusesPathThatIsNoFile()
   QCOMPARE(doc.GetLoadError(), DOC_LOAD_ERROR_NOT_REGULAR);
   QVERIFY(!doc.OnOpenDocument(dir.path()));
   QCOMPARE(doc.GetLoadError(), DOC_LOAD_ERROR_NOT_REGULAR);
+}
+
+// Neither written nor read: a set-up saved with such a text could not be loaded again, and one read
+// would cost its length in memory for nothing.
+void tst_DocumentFile::textLongerThanAnyFieldIsRefused()
+{
+  const QString strPath = Path(QStringLiteral("doc-long.rv3"));
+  CWevoDoc doc(QStringList{});
+  QVERIFY(doc.OnSaveDocument(strPath));
+  const QByteArray before = ReadAll(strPath);
+  doc.GetScale(9)->m_strName = QString(ARCHIVE_MAX_TEXT + 1, u'n');
+  QVERIFY(!doc.OnSaveDocument(strPath));
+  QCOMPARE(doc.GetSaveError(),
+           QStringLiteral("a text of 65534 characters, longer than any field can use (at most 65533)"));
+  QCOMPARE(ReadAll(strPath), before);
+
+  // The name of scale 1 claims 200 MB in the 32-bit form; the file holds a few bytes of it.
+  QByteArray bytes = before.left(37) + QByteArray("\xff\xff\xff", 3) + Bytes(quint32(200000000)) + "nnnn";
+  QVERIFY(WriteAll(strPath, bytes));
+  CWevoDoc loaded(QStringList{});
+  QVERIFY(!loaded.OnOpenDocument(strPath));
+  QCOMPARE(loaded.GetLoadDetail(),
+           QStringLiteral("a text of 200000000 characters, longer than any field can use (at most 65533)"));
 }
 
 QTEST_GUILESS_MAIN(tst_DocumentFile)

@@ -76,13 +76,13 @@ private:
 void tst_DurableFile::fullDiskKeepsTheOldFile_data()
 {
   QTest::addColumn<qint64>("nRoom");
-  QTest::addColumn<int>("nNameBytes"); // length of a scale name, to make the set-up large
+  QTest::addColumn<int>("nNameBytes"); // length of every scale's name, to make the set-up large
 
   QTest::newRow("no room at all") << qint64(0) << 10;
   QTest::newRow("full inside the header") << qint64(5) << 10;
   QTest::newRow("full at the last piece") << qint64(1000) << 10;
   // Larger than the writer's buffer: the failure comes while the document is still writing.
-  QTest::newRow("full while writing") << qint64(100000) << 300000;
+  QTest::newRow("full while writing") << qint64(100000) << 5000;
 }
 
 void tst_DurableFile::fullDiskKeepsTheOldFile()
@@ -98,7 +98,8 @@ void tst_DurableFile::fullDiskKeepsTheOldFile()
   QVERIFY(doc.OnSaveDocument(strPath));
   const QByteArray before = ReadAll(strPath);
 
-  doc.GetScale(3)->m_strName = QString(nNameBytes, u'n');
+  for (int nAddress = DOC_FIRST_ADDRESS; nAddress <= DOC_LAST_ADDRESS; ++nAddress)
+    doc.GetScale(nAddress)->m_strName = QString(nNameBytes, u'n');
   doc.SetModifiedFlag(true);
   CFullDiskFile file(strPath, nRoom);
   QVERIFY(!doc.SaveDocument(file));
