@@ -279,7 +279,8 @@ bool CRecordDatabase::Upgrade(QString& strError)
   };
   if (bServer && !query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7236130)")))
     return fail(query);
-  if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS wevo_schema (version INTEGER NOT NULL)")))
+  if (!m_db.tables().contains(QStringLiteral("wevo_schema")) &&
+      !query.exec(QStringLiteral("CREATE TABLE wevo_schema (version INTEGER NOT NULL)")))
     return fail(query);
   // Another set-up may have upgraded it while this one waited for the lock.
   if (!ReadVersion(nVersion, bHasRow, strError))
