@@ -330,7 +330,7 @@ QString GuiString(int nId)
       {IDS_STATS_NEW_LOT_PROMPT, QStringLiteral("Records from now on belong to the lot:")},
       {IDS_STATS_CSV_FILTER, QStringLiteral("Comma-separated values (*.csv)")},
       {IDS_STATS_PDF_FILTER, QStringLiteral("PDF files (*.pdf)")},
-      {IDS_MENU_STATISTICS, QStringLiteral("S&tatistics")},
+      {IDS_MENU_STATISTICS, QStringLiteral("St&atistics")},
       {IDS_PROMPT_STATISTICS, QStringLiteral("Shows the statistics of the set-up's records\nStatistics")},
       {IDS_PANEL_STATISTICS, QStringLiteral("Statistics of this indicator...")},
   };
