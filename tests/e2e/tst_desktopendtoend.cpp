@@ -1,8 +1,14 @@
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
 #include "core/line/IndicatorLine.h"
+#include "core/measure/MeasLeaderRegistry.h"
+#include "core/measure/MeasSettings.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
+#include "core/records/WeighingRecord.h"
 #include "gui/display/PanelLayout.h"
 #include "gui/display/PanelTemplate.h"
+#include "records/RecordDatabase.h"
 #include "sim/SimBus.h"
 
 #include <QImage>
@@ -19,6 +25,9 @@ constexpr int START_MS = 20000;
 constexpr int LIVE_MS = 60000;
 constexpr QRgb ACCEPT_LIT = qRgb(0, 200, 0);
 constexpr QRgb DISPLAY_TEXT = qRgb(255, 50, 50);
+// The Statistics window's net weights, in the trend and the histogram.
+constexpr QRgb STATISTICS_NET = qRgb(0, 90, 200);
+constexpr quint16 RECORDS_LEADER_ID = 2;
 
 // The pixels of one colour on a screen picture: how many, and the centre of their bounding box.
 struct CColourSpot
@@ -93,8 +102,18 @@ private slots:
 
     const QString strSetup = m_dir.filePath(QStringLiteral("line.rv3"));
     {
-      CWevoDoc doc(QStringList{});
+      CWevoDoc doc(QStringList{QStringLiteral(WEVO_BIN_DIR "/*.mlp")});
       doc.GetLine().SetPortName(m_bus.SlavePath());
+      // Every printout also goes to a records database, which the Statistics window reads.
+      CMeasurement* pRecords = doc.GetLeaders().CreateInstance(RECORDS_LEADER_ID);
+      QVERIFY(pRecords);
+      pRecords->m_strName = QStringLiteral("quality");
+      QString strError;
+      QVERIFY(dynamic_cast<CMeasSettings*>(pRecords)->SetSetting(QStringLiteral("database"), RecordsPath(),
+                                                                 strError));
+      QVERIFY(dynamic_cast<CMeasSettings*>(pRecords)->SetSetting(QStringLiteral("nominal"),
+                                                                 QStringLiteral("07=150 kg"), strError));
+      doc.GetMeasurements().Add(pRecords);
       CScale* pScale = doc.GetScale(ADDRESS);
       pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
       pScale->m_strName = QStringLiteral("Silo");
@@ -130,6 +149,37 @@ private slots:
                     {QStringLiteral("mousemove"), QString::number(ptKey.x()), QString::number(ptKey.y()),
                      QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_VERIFY_WITH_TIMEOUT(ReceivedSince(nBefore, "VB4"), LIVE_MS);
+  }
+
+  void statisticsWindowShowsTheRecords()
+  {
+    if (m_wevo.state() != QProcess::Running)
+      QSKIP("the program did not start");
+    for (double dLoad : {149.0, 151.5, 150.5}) {
+      QVERIFY(m_bus.SetLoad(ADDRESS, dLoad));
+      QVERIFY(m_bus.QueuePrintout(ADDRESS));
+      QTRY_VERIFY_WITH_TIMEOUT(RecordCount() > 0 && LastNet() == dLoad, LIVE_MS);
+    }
+    // View > Statistics, by its keys, as a person without a mouse opens it.
+    QString strMain;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(strMain = ToolOutput(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Wevo")})
+                        .section(u'\n', 0, 0))
+             .isEmpty(),
+        START_MS);
+    QVERIFY(RunTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), strMain,
+                     QStringLiteral("key"), QStringLiteral("alt+v"), QStringLiteral("a")}));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ToolOutput(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Statistics")})
+             .isEmpty(),
+        START_MS);
+    // The trend's line and points and the histogram's bars stand in the net weights' blue.
+    QImage screen;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = Grab(), FindColour(screen, STATISTICS_NET).nCount > 200), LIVE_MS);
+    SaveForALook(screen, QStringLiteral("endtoend-statistics"));
   }
 
 private:
@@ -177,6 +227,31 @@ private:
            tool.exitCode() == 0;
   }
 
+  QString RecordsPath() const { return m_dir.filePath(QStringLiteral("records.sqlite")); }
+
+  qsizetype RecordCount() const
+  {
+    CRecordDatabase db;
+    std::vector<CWeighingRecord> rows;
+    QString strError;
+    if (QFile::exists(RecordsPath()) && db.Open(RecordsPath(), strError))
+      db.Query(CRecordFilter(), rows, strError);
+    m_lastRows = rows;
+    return static_cast<qsizetype>(rows.size());
+  }
+
+  double LastNet() const { return m_lastRows.empty() ? -1 : m_lastRows.back().m_net.m_dValue; }
+
+  QString ToolOutput(const QString& strProgram, const QStringList& arguments) const
+  {
+    QProcess tool;
+    tool.setProcessEnvironment(ProgramEnvironment());
+    tool.start(strProgram, arguments);
+    if (!tool.waitForFinished(START_MS) || tool.exitCode() != 0)
+      return QString();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+  }
+
   QImage Grab() const
   {
     const QString strFile = m_dir.filePath(QStringLiteral("screen.png"));
@@ -209,6 +284,7 @@ private:
   QProcess m_wm;
   QProcess m_wevo;
   CSimBus m_bus;
+  mutable std::vector<CWeighingRecord> m_lastRows;
 };
 
 QTEST_MAIN(tst_DesktopEndToEnd)

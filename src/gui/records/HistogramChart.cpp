@@ -42,6 +42,7 @@ void CHistogramChart::Update(const CStatisticsModel& model)
   m_counts.clear();
   if (!stats.HasFigures()) {
     m_pCount->setRange(0, 1);
+    m_pCount->setTickCount(2);
     return;
   }
   const int nClasses = ClassCount(stats.m_nCount);
@@ -65,6 +66,11 @@ void CHistogramChart::Update(const CStatisticsModel& model)
   m_pSeries->append(pSet);
   m_pClasses->append(labels);
   m_pClasses->setTitleText(CWeightValue::UnitText(stats.m_nUnit));
-  m_pCount->setRange(0, std::max(1, *std::max_element(m_counts.begin(), m_counts.end())));
-  m_pCount->applyNiceNumbers();
+  // Whole numbers only: up to ten a tick each, above that the axis's own round steps.
+  const int nMost = std::max(1, *std::max_element(m_counts.begin(), m_counts.end()));
+  m_pCount->setRange(0, nMost);
+  if (nMost <= 10)
+    m_pCount->setTickCount(nMost + 1);
+  else
+    m_pCount->applyNiceNumbers();
 }

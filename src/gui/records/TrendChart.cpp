@@ -105,7 +105,7 @@ void CTrendChart::Update(const CStatisticsModel& model)
   m_pWeight->applyNiceNumbers();
   m_pWeight->setTitleText(CWeightValue::UnitText(stats.m_nUnit));
   // A single point still gets a span of time to sit in.
-  const qint64 nSpan = std::max<qint64>(static_cast<qint64>(dLast - dFirst), 60000);
+  const qint64 nSpan = std::max<qint64>(static_cast<qint64>(dLast - dFirst), 10000);
   m_pTime->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(dLast) - nSpan - nSpan / 20),
                     QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(dLast) + nSpan / 20));
   m_pTime->setFormat(nSpan > 86400000 ? QStringLiteral("dd.MM. HH:mm") : QStringLiteral("HH:mm:ss"));
