@@ -279,6 +279,7 @@ QString CliString(int nId)
       {IDS_CLI_HTTP_PAGE_EVENTS, QStringLiteral("Events")},
       {IDS_CLI_HTTP_PAGE_RECORDS, QStringLiteral("Records")},
       {IDS_CLI_HTTP_PAGE_RECORDS_RUN, QStringLiteral("the latest records seen in this run")},
+      {IDS_CLI_HTTP_PAGE_RECORDS_DB, QStringLiteral("the latest records of the records database %1")},
       {IDS_CLI_HTTP_PAGE_TOKEN, QStringLiteral("Control token")},
       {IDS_CLI_HTTP_PAGE_SEND, QStringLiteral("Set limits")},
       {IDS_CLI_HTTP_PAGE_UNDER, QStringLiteral("Under")},

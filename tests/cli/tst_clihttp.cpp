@@ -102,6 +102,7 @@ private slots:
   void refusedOptions_data();
   void refusedOptions();
   void servesTls();
+  void recordsFromTheDatabase();
 
 private:
   QString Path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -633,6 +634,49 @@ void tst_CliHttp::servesTls()
   // Plain HTTP on the TLS port gets no answer.
   bool bClosed = false;
   QVERIFY(!SendRaw(run.Port(), "GET /api/v1/line HTTP/1.1\r\nHost: x\r\n\r\n", &bClosed).contains("200 OK"));
+  QCOMPARE(run.Stop(), 0);
+}
+
+void tst_CliHttp::recordsFromTheDatabase()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(7));
+  QVERIFY(bus.SetLoad(7, 21.5));
+  QVERIFY(bus.QueuePrintout(7));
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_nReplyTimeout = 20;
+  setup.m_scales = {{7, QStringLiteral("Hopper"), 250}};
+  const QString strSetup = Path(QStringLiteral("records.rv3"));
+  QVERIFY(setup.Write(strSetup));
+  const QString strDatabase = Path(QStringLiteral("records.sqlite"));
+  const CCliResult set = RunCli({"set", strSetup, "measurement", "quality", "--leader", "Records", "--set",
+                                 "database=" + strDatabase, "--set", "lot=L-7"});
+  QVERIFY2(set.nExit == 0, set.err.constData());
+
+  CHttpRun run;
+  QVERIFY2(run.Start(strSetup, {"-q"}), run.Err().constData());
+  QJsonObject answer;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !(answer = Fetch(m_manager, run.Url("/api/v1/records")).Json()).value("records").toArray().isEmpty(),
+      20000);
+  QCOMPARE(answer.value("source").toString(), QStringLiteral("database"));
+  QCOMPARE(answer.value("database").toString(), strDatabase);
+  const QJsonObject record = answer.value("records").toArray().last().toObject();
+  QCOMPARE(record.value("scale").toString(), QStringLiteral("Hopper"));
+  QCOMPARE(record.value("lot").toString(), QStringLiteral("L-7"));
+  QCOMPARE(record.value("gross").toObject().value("text").toString(), QStringLiteral("21.50 kg"));
+  QVERIFY(!record.value("key").toString().isEmpty());
+  // Asking from the last time on gives that row again, never one before it.
+  const qint64 nNext = answer.value("next").toInteger();
+  QCOMPARE(nNext, record.value("seq").toInteger());
+  const QJsonArray again = Fetch(m_manager, run.Url(QStringLiteral("/api/v1/records?since=%1").arg(nNext)))
+                               .Json()
+                               .value("records")
+                               .toArray();
+  QCOMPARE(again.size(), 1);
+  QCOMPARE(again.first().toObject().value("key"), record.value("key"));
   QCOMPARE(run.Stop(), 0);
 }
 

@@ -10,7 +10,11 @@
 #include "core/health/EventTexts.h"
 #include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
+#include "core/measure/MeasSettings.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasurementMap.h"
 #include "core/weight/WeightValue.h"
+#include "records/RecordDatabase.h"
 
 #include <QFileInfo>
 
@@ -56,14 +60,33 @@ QString StripText(const CWeightValue& value)
   return shown.m_strNumber.trimmed() + QLatin1Char(' ') + shown.m_strUnit;
 }
 
-QJsonObject WeightObject(const CWeightValue& value)
+// The leader that keeps every record in a database, and its setting that names the database.
+constexpr quint16 HTTP_RECORDS_LEADER_ID = 2;
+const QString HTTP_RECORDS_DATABASE_KEY = QStringLiteral("database");
+
+} // namespace
+
+QJsonObject CHttpLineFeed::WeightObject(const CWeightValue& value)
 {
   QJsonObject weight = CJsonEncoder::Weight(value);
   weight.insert(QStringLiteral("text"), value.m_bValid ? StripText(value) : QString());
   return weight;
 }
 
-} // namespace
+QString CHttpLineFeed::RecordsDatabase(CWevoDoc& doc)
+{
+  const CMeasurementMap& measurements = doc.GetMeasurements();
+  for (qsizetype nPosition = measurements.GetStartPosition(); nPosition >= 0;) {
+    CMeasurement* pMeasurement = measurements.GetNext(nPosition);
+    auto* pSettings = dynamic_cast<CMeasSettings*>(pMeasurement);
+    if (pMeasurement->GetLeaderId() != HTTP_RECORDS_LEADER_ID || !pSettings)
+      continue;
+    // As the leader itself does: the default file named after the set-up when none is set.
+    const QString strDatabase = pSettings->GetSetting(HTTP_RECORDS_DATABASE_KEY);
+    return strDatabase.isEmpty() ? CRecordDatabase::DefaultPath(doc.GetHost().GetSetupName()) : strDatabase;
+  }
+  return QString();
+}
 
 CHttpLineFeed::CHttpLineFeed(CRunObserver* pNext, QObject* pParent)
     : QObject(pParent), m_pNext(pNext ? pNext : &m_quiet)
@@ -77,6 +100,9 @@ void CHttpLineFeed::Attach(CWevoDoc* pDoc)
   connect(&health, &CLineHealth::RowChanged, this, &CHttpLineFeed::PublishIndicator);
   connect(&health, &CLineHealth::IndicatorsChanged, this, &CHttpLineFeed::PublishIndicators);
   connect(&health, &CLineHealth::LineChanged, this, &CHttpLineFeed::PublishLine);
+  const QString strDatabase = RecordsDatabase(*pDoc);
+  if (!strDatabase.isEmpty())
+    emit RecordsDatabaseFound(strDatabase);
   PublishLine();
   PublishIndicators();
   for (const CEventEntry& entry : pDoc->GetEvents().GetSince(0))

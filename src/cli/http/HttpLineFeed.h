@@ -8,6 +8,7 @@
 
 class CEventEntry;
 class CIndicatorHealth;
+class CWeightValue;
 class CWevoDoc;
 
 // The line as the web view sees it, taken on the document's thread: the scale records, the
@@ -39,6 +40,11 @@ public:
                       const QString& strText) override;
   void OnEvent(const CEventEntry& entry) override;
 
+  // A weight as the API gives it: the form of `run --events` and the panel's text of it.
+  static QJsonObject WeightObject(const CWeightValue& value);
+  // The records database the set-up's Records measurement writes to, or "" when it has none.
+  static QString RecordsDatabase(CWevoDoc& doc);
+
   // The indicator's object as the API gives it; pHealth null: off-line, no counts.
   static QJsonObject IndicatorObject(int nAddress, const CScale& scale, const CIndicatorHealth* pHealth);
 
@@ -53,6 +59,8 @@ signals:
   void IndicatorRemoved(int nAddress);
   void EventAdded(const QJsonObject& event);
   void RecordAdded(const QJsonObject& record);
+  // The records are read from this database (Attach finds it).
+  void RecordsDatabaseFound(const QString& strDatabase);
 
 private:
   void PublishIndicator(int nAddress);

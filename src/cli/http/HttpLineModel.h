@@ -7,7 +7,10 @@
 #include <QMap>
 #include <QObject>
 #include <deque>
+#include <memory>
 #include <optional>
+
+class CRecordDatabase;
 
 // The version of the JSON the web view's API speaks; a change that breaks a reader raises it.
 constexpr int HTTP_API_VERSION = 1;
@@ -25,6 +28,7 @@ class CHttpLineModel : public QObject
 
 public:
   explicit CHttpLineModel(bool bControl, QObject* pParent = nullptr);
+  ~CHttpLineModel() override;
 
   QJsonObject Line() const;
   QJsonArray Indicators() const;
@@ -35,7 +39,9 @@ public:
   // The events (numbered by the document's log) or records with a sequence number above nSince, oldest first,
   // and the number a reader passes next time.
   QJsonObject Events(qint64 nSince) const;
-  QJsonObject Records(qint64 nSince) const;
+  // Records come from the records database once one is set: the latest rows of the last day, or
+  // those stored from the UTC time nSince (ms) on, each with its time as its number.
+  QJsonObject Records(qint64 nSince);
   // The messages that bring a new stream reader up to date: the line and every indicator.
   QList<QByteArray> Snapshot() const;
 
@@ -48,12 +54,15 @@ public slots:
   void RemoveIndicator(int nAddress);
   void AddEvent(const QJsonObject& event);
   void AddRecord(const QJsonObject& record);
+  // Reads records from strDatabase from now on; it is opened on this thread when first read.
+  void SetRecordsDatabase(const QString& strDatabase);
 
 signals:
   // A change as a stream message, for every stream reader.
   void Published(const QByteArray& message);
 
 private:
+  QJsonObject DatabaseRecords(qint64 nSince);
   static QJsonObject Since(const std::deque<QJsonObject>& items, qint64 nSince, qint64 nLast,
                            const char* pszKey);
 
@@ -64,4 +73,6 @@ private:
   std::deque<QJsonObject> m_records;
   qint64 m_nLastEvent = 0;
   qint64 m_nLastRecord = 0;
+  QString m_strDatabase;
+  std::unique_ptr<CRecordDatabase> m_pDatabase;
 };

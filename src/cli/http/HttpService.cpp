@@ -16,13 +16,21 @@ namespace {
 QJsonObject PageTexts()
 {
   const std::pair<const char*, int> texts[] = {
-      {"title", IDS_CLI_HTTP_PAGE_TITLE},     {"events", IDS_CLI_HTTP_PAGE_EVENTS},
-      {"records", IDS_CLI_HTTP_PAGE_RECORDS}, {"recordsRun", IDS_CLI_HTTP_PAGE_RECORDS_RUN},
-      {"token", IDS_CLI_HTTP_PAGE_TOKEN},     {"send", IDS_CLI_HTTP_PAGE_SEND},
-      {"under", IDS_CLI_HTTP_PAGE_UNDER},     {"over", IDS_CLI_HTTP_PAGE_OVER},
-      {"tare", IDS_CLI_HTTP_PAGE_TARE_FIELD}, {"disconnected", IDS_CLI_HTTP_PAGE_DISCONNECTED},
-      {"gross", IDS_CLI_HTTP_PAGE_GROSS},     {"net", IDS_CLI_HTTP_PAGE_NET},
-      {"time", IDS_CLI_HTTP_PAGE_TIME},       {"indicator", IDS_CLI_HTTP_PAGE_INDICATOR},
+      {"title", IDS_CLI_HTTP_PAGE_TITLE},
+      {"events", IDS_CLI_HTTP_PAGE_EVENTS},
+      {"records", IDS_CLI_HTTP_PAGE_RECORDS},
+      {"recordsRun", IDS_CLI_HTTP_PAGE_RECORDS_RUN},
+      {"recordsDatabase", IDS_CLI_HTTP_PAGE_RECORDS_DB},
+      {"token", IDS_CLI_HTTP_PAGE_TOKEN},
+      {"send", IDS_CLI_HTTP_PAGE_SEND},
+      {"under", IDS_CLI_HTTP_PAGE_UNDER},
+      {"over", IDS_CLI_HTTP_PAGE_OVER},
+      {"tare", IDS_CLI_HTTP_PAGE_TARE_FIELD},
+      {"disconnected", IDS_CLI_HTTP_PAGE_DISCONNECTED},
+      {"gross", IDS_CLI_HTTP_PAGE_GROSS},
+      {"net", IDS_CLI_HTTP_PAGE_NET},
+      {"time", IDS_CLI_HTTP_PAGE_TIME},
+      {"indicator", IDS_CLI_HTTP_PAGE_INDICATOR},
   };
   QJsonObject object;
   for (const auto& [pszName, nId] : texts)
@@ -84,6 +92,7 @@ bool CHttpService::Start(const CHttpOptions& options, CHttpLineFeed* pFeed, QStr
   QObject::connect(pFeed, &CHttpLineFeed::IndicatorRemoved, pModel, &CHttpLineModel::RemoveIndicator);
   QObject::connect(pFeed, &CHttpLineFeed::EventAdded, pModel, &CHttpLineModel::AddEvent);
   QObject::connect(pFeed, &CHttpLineFeed::RecordAdded, pModel, &CHttpLineModel::AddRecord);
+  QObject::connect(pFeed, &CHttpLineFeed::RecordsDatabaseFound, pModel, &CHttpLineModel::SetRecordsDatabase);
   QObject::connect(pServer, &CHttpServer::KeyRequested, pFeed, &CHttpLineFeed::PressKey);
   QObject::connect(pServer, &CHttpServer::LimitsRequested, pFeed, &CHttpLineFeed::SendLimits);
   pServer->moveToThread(&m_thread);

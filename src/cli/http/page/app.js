@@ -8,10 +8,13 @@ const KEYS = ["zero", "tare", "unit", "print", "target", "id", "over", "under"];
 const UNITS = ["kg", "g", "lb", "lb/oz"];
 const EVENTS_SHOWN = 200;
 const RECORDS_SHOWN = 100;
+const RECORDS_POLL_MS = 2000;
 
 let line = {};
 let lastEvent = 0;
-let lastRecord = 0;
+let nextRecord = 0;
+let recordsSource = "run";
+const shownRecords = new Set();
 const tiles = new Map();
 
 function element(tag, className, text) {
@@ -158,22 +161,33 @@ function addEvent(data) {
 }
 
 function addRecord(data) {
-  if (data.seq <= lastRecord) return;
-  lastRecord = data.seq;
+  if (shownRecords.has(data.key)) return;
+  shownRecords.add(data.key);
   const body = document.querySelector("#records tbody");
   const row = element("tr");
+  row.dataset.key = data.key;
   for (const text of [localTime(data.time), data.scale + " [" + data.id + "]", data.gross.text, data.tare.text, data.net.text])
     row.append(element("td", "", text));
   body.prepend(row);
-  while (body.children.length > RECORDS_SHOWN) body.lastChild.remove();
+  while (body.children.length > RECORDS_SHOWN) {
+    shownRecords.delete(body.lastChild.dataset.key);
+    body.lastChild.remove();
+  }
+}
+
+async function catchUpRecords() {
+  const records = await getJson("/api/v1/records?since=" + nextRecord);
+  recordsSource = records.source;
+  nextRecord = records.next;
+  records.records.forEach(addRecord);
+  document.getElementById("recordsSource").textContent =
+    records.source === "database" ? texts.recordsDatabase.replace("%1", records.database) : texts.recordsRun;
 }
 
 async function catchUp() {
   const events = await getJson("/api/v1/events?since=" + lastEvent);
   events.events.forEach(addEvent);
-  const records = await getJson("/api/v1/records?since=" + lastRecord);
-  records.records.forEach(addRecord);
-  if (records.source === "run") document.getElementById("recordsSource").textContent = texts.recordsRun;
+  await catchUpRecords();
 }
 
 function listen() {
@@ -191,7 +205,10 @@ function listen() {
   stream.addEventListener("indicator", (event) => showIndicator(JSON.parse(event.data)));
   stream.addEventListener("removed", (event) => removeIndicator(JSON.parse(event.data)));
   stream.addEventListener("event", (event) => addEvent(JSON.parse(event.data)));
-  stream.addEventListener("record", (event) => addRecord(JSON.parse(event.data)));
+  // Records of the database are read from it; the stream tells those seen in this run.
+  stream.addEventListener("record", (event) => {
+    if (recordsSource === "run") addRecord(JSON.parse(event.data));
+  });
 }
 
 async function start() {
@@ -206,6 +223,8 @@ async function start() {
   (await getJson("/api/v1/indicators")).indicators.forEach(showIndicator);
   await catchUp();
   listen();
+  if (recordsSource === "database")
+    setInterval(() => catchUpRecords().catch(() => {}), RECORDS_POLL_MS);
 }
 
 start().catch((error) => {
