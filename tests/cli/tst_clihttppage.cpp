@@ -1,4 +1,5 @@
 #include "sim/SimBus.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
 #include "tests/support/HttpRun.h"
 
@@ -113,6 +114,7 @@ class tst_CliHttpPage : public QObject
 
 private slots:
   void initTestCase();
+  void showsTheLineLive_data();
   void showsTheLineLive();
 };
 
@@ -140,8 +142,16 @@ void tst_CliHttpPage::initTestCase()
   std::exit(inner.exitStatus() == QProcess::NormalExit ? inner.exitCode() : 1);
 }
 
+void tst_CliHttpPage::showsTheLineLive_data()
+{
+  QTest::addColumn<bool>("database");
+  QTest::newRow("records of the run") << false;
+  QTest::newRow("records of the database") << true;
+}
+
 void tst_CliHttpPage::showsTheLineLive()
 {
+  QFETCH(bool, database);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   CSimBus bus;
@@ -160,6 +170,11 @@ void tst_CliHttpPage::showsTheLineLive()
       {1, QStringLiteral("Hopper"), 250}, {2, HTTP_HOSTILE_NAME, 250}, {5, QStringLiteral("Dock"), 250}};
   const QString strSetup = dir.filePath(QStringLiteral("plant.rv3"));
   QVERIFY(setup.Write(strSetup));
+  if (database) {
+    const CCliResult set = RunCli({"set", strSetup, "measurement", "quality", "--leader", "Records", "--set",
+                                   "database=" + dir.filePath(QStringLiteral("records.sqlite"))});
+    QVERIFY2(set.nExit == 0, set.err.constData());
+  }
   CHttpRun run;
   QVERIFY2(run.Start(strSetup, {"-q"}), run.Err().constData());
 
@@ -176,6 +191,10 @@ void tst_CliHttpPage::showsTheLineLive()
                                .toString()
                                .contains(QLatin1String("Hopper [01]")),
                            20000);
+  const QString strSource =
+      browser.Run(QStringLiteral("return document.getElementById('recordsSource').textContent")).toString();
+  QVERIFY2(strSource.contains(database ? QLatin1String("records database") : QLatin1String("this run")),
+           qPrintable(strSource));
   // Live: a new weight reaches the open page without a reload.
   QVERIFY(bus.SetLoad(1, 13.75));
   QTRY_VERIFY_WITH_TIMEOUT(browser.Run(strTiles).toString().contains(QLatin1String("13.75")), 20000);
@@ -197,7 +216,7 @@ void tst_CliHttpPage::showsTheLineLive()
   const QByteArray png = browser.Screenshot();
   QVERIFY(png.startsWith("\x89PNG"));
   const QString strShot = qEnvironmentVariable(HTTP_SHOT_PATH);
-  if (!strShot.isEmpty()) {
+  if (!strShot.isEmpty() && !database) {
     QFile shot(strShot);
     QVERIFY(shot.open(QIODevice::WriteOnly));
     QCOMPARE(shot.write(png), png.size());
