@@ -115,15 +115,21 @@ void CRecords::StopDelivery()
   m_pTarget.reset();
 }
 
-void CRecords::OnReported(int nKind, qsizetype nRecords)
+void CRecords::OnReported(int nKind, qsizetype nRecords, const QString&, const QString& strUnkept)
 {
   if (!m_pHost)
     return;
   QString strText;
+  const QString strCount = QString::number(nRecords);
   switch (nKind) {
-  case OUTPUT_REPORT_FAILED:
-    strText = RECS_REPORT_FAILED.arg(m_strName).arg(nRecords).arg(m_pTarget ? m_pTarget->GetLastError()
-                                                                            : QString());
+  case OUTPUT_REPORT_FAILED: {
+    const QString strLast = m_pTarget ? m_pTarget->GetLastError() : QString();
+    strText = strUnkept.isEmpty() ? RECS_REPORT_FAILED.arg(m_strName, strCount, strLast)
+                                  : RECS_REPORT_FAILED_UNKEPT.arg(m_strName, strCount, strUnkept, strLast);
+    break;
+  }
+  case OUTPUT_REPORT_NOT_KEPT:
+    strText = RECS_REPORT_NOT_KEPT.arg(m_strName, strCount, strUnkept);
     break;
   case OUTPUT_REPORT_RECOVERED:
     strText = RECS_REPORT_RECOVERED.arg(m_strName).arg(nRecords);

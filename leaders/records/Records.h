@@ -69,7 +69,7 @@ public:
 private:
   void StartDelivery();
   void StopDelivery();
-  void OnReported(int nKind, qsizetype nRecords);
+  void OnReported(int nKind, qsizetype nRecords, const QString& strWhy, const QString& strUnkept);
 
   // Made anew each time the leader is loaded: rows of two runs never share an id.
   const QString m_strRunId;

@@ -30,6 +30,12 @@ inline const QString RECS_PASSWORD_REFUSED =
 inline const QString RECS_REPORT_FAILED =
     QStringLiteral("Records %1: the database does not take records (%2 waiting); they are kept and written "
                    "when it works again. %3");
+// The same when the waiting records cannot be kept on disk either: why, with the spool's place, in %3.
+inline const QString RECS_REPORT_FAILED_UNKEPT = QStringLiteral(
+    "Records %1: the database does not take records (%2 waiting), and they cannot be kept: %3. "
+    "%4");
+inline const QString RECS_REPORT_NOT_KEPT =
+    QStringLiteral("Records %1 (%2 waiting): records cannot be kept: %3.");
 inline const QString RECS_REPORT_RECOVERED =
     QStringLiteral("Records %1: the database works again; kept records written: %2.");
 inline const QString RECS_REPORT_SPOOL_FULL =

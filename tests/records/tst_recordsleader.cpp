@@ -4,13 +4,16 @@
 #include "core/output/OutputDelivery.h"
 #include "core/records/WeighingRecord.h"
 #include "records/RecordDatabase.h"
+#include "tests/core/output/WriteObstacles.h"
 #include "tests/support/RecordsHost.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -74,6 +77,7 @@ private slots:
   void verdictFromTheLimitsLastRead();
   void databaseDownForAWhile();
   void rowsKeptOverARestart();
+  void spoolThatCannotKeepIsSaid();
 
 private:
   std::unique_ptr<CMeasurement> Make(const QString& strDatabase);
@@ -332,6 +336,41 @@ void TestRecordsLeader::rowsKeptOverARestart()
   QCOMPARE(Feed(*pNext, 5, 503), 0);
   QTRY_COMPARE(Rows(m_strDatabase).size(), size_t(4));
   QCOMPARE(Nets(Rows(m_strDatabase)), (QList<double>{500, 501, 502, 503}));
+}
+
+// The spool's folder takes no file while the database is held: the failure says that the rows
+// cannot be kept, where and why, and the end counts exactly those rows lost.
+void TestRecordsLeader::spoolThatCannotKeepIsSaid()
+{
+  const QString strSpool = m_pDir->filePath(QStringLiteral("state/wevo/spool"));
+  QVERIFY(QDir().mkpath(strSpool));
+  qunsetenv("STATE_DIRECTORY");
+  qputenv("XDG_STATE_HOME", QFile::encodeName(m_pDir->filePath(QStringLiteral("state"))));
+  CReadOnlyDirectory readOnly(strSpool);
+  if (!readOnly.IsSet())
+    QSKIP("the spool folder cannot be made read-only here");
+  std::unique_ptr<CMeasurement> pRecords = Make(m_strDatabase);
+  QCOMPARE(Feed(*pRecords, 5, 500), 0);
+  QTRY_COMPARE(Rows(m_strDatabase).size(), size_t(1));
+
+  QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
+  blocker.setDatabaseName(m_strDatabase);
+  QVERIFY(blocker.open());
+  QVERIFY(QSqlQuery(blocker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+  for (double dNet : {501.0, 502.0, 503.0})
+    QCOMPARE(Feed(*pRecords, 5, dNet), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(m_pHost->m_kinds.contains(OUTPUT_REPORT_FAILED), 20000);
+  const QString strWhy = qt_error_string(::geteuid() == 0 ? EROFS : EACCES);
+  QVERIFY2(m_pHost->m_texts.first().contains(
+               QStringLiteral(", and they cannot be kept: %1: %2.").arg(strSpool, strWhy)),
+           qPrintable(m_pHost->m_texts.first()));
+  pRecords.reset();
+  QCOMPARE(m_pHost->m_kinds, (QList<int>{OUTPUT_REPORT_FAILED, OUTPUT_REPORT_LOST}));
+  QCOMPARE(m_pHost->m_counts.last(), 3);
+  QVERIFY(QSqlQuery(blocker).exec(QStringLiteral("ROLLBACK")));
+  blocker.close();
+  blocker = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordsLeader)
