@@ -225,6 +225,7 @@ bool CSimBus::SetFaults(int nAddress, const CSimFaults& faults)
 {
   return m_pImpl->With(nAddress, [&](CSimIndicator& indicator, auto tNow) {
     indicator.m_faults = faults;
+    indicator.m_tFaultsSet = tNow;
     indicator.m_tNextUnsolicited = tNow + std::chrono::milliseconds(faults.m_nUnsolicitedMs);
   });
 }

@@ -153,7 +153,9 @@ CSimBusPrivate::Clock::time_point CSimBusPrivate::Service(Clock::time_point tNow
       tNext = std::min(tNext, pScenario->NextChange());
     }
     const CSimFaults& faults = pIndicator->m_faults;
-    if (faults.m_nUnsolicitedMs > 0 && !faults.m_bSilent) {
+    const auto sinceSet =
+        std::chrono::duration_cast<std::chrono::milliseconds>(tNow - pIndicator->m_tFaultsSet);
+    if (faults.m_nUnsolicitedMs > 0 && !faults.IsSilentAt(sinceSet)) {
       if (tNow >= pIndicator->m_tNextUnsolicited) {
         Schedule({tNow, faults.m_unsolicitedLine, -1, 0, false, {}});
         pIndicator->m_tNextUnsolicited = tNow + std::chrono::milliseconds(faults.m_nUnsolicitedMs);
@@ -263,7 +265,8 @@ void CSimBusPrivate::HandleLine(const QByteArray& line, Clock::time_point tNow)
   CSimIndicator* pIndicator =
       bWellFormed && !request.m_command.isEmpty() ? Target(request.m_nAddress) : nullptr;
   // A silent indicator is as good as absent: it neither answers nor acts.
-  if (pIndicator && !pIndicator->m_faults.m_bSilent) {
+  if (pIndicator && !pIndicator->m_faults.IsSilentAt(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        tNow - pIndicator->m_tFaultsSet))) {
     reply = pIndicator->Answer(request.m_command, tNow);
     ApplyFaults(pIndicator->m_faults, reply);
   }

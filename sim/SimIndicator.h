@@ -46,6 +46,8 @@ public:
   QByteArray LimitsString() const;
 
   CSimFaults m_faults;
+  // When m_faults were set, the start of their silent periods.
+  Clock::time_point m_tFaultsSet = Clock::now();
   // When the next unsolicited line is due.
   Clock::time_point m_tNextUnsolicited;
 

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,33 @@ QString DevicePath(const QString& strName)
   const QRegularExpressionMatch match = comName.match(strName);
   const int nNumber = match.hasMatch() ? match.captured(1).toInt() : 0;
   return nNumber >= 1 && nNumber <= 256 ? QStringLiteral("/dev/ttyS%1").arg(nNumber - 1) : strName;
+}
+
+// A percentage 0..100 as a probability; nullopt for anything else.
+std::optional<double> ParsePercent(const QString& strValue)
+{
+  bool bOk = false;
+  const double dPercent = strValue.toDouble(&bOk);
+  if (!bOk || dPercent < 0.0 || dPercent > 100.0)
+    return std::nullopt;
+  return dPercent / 100.0;
+}
+
+// "SECONDS/EVERY": silent for SECONDS out of every EVERY seconds, 0 < SECONDS < EVERY.
+bool ParseSilence(const QString& strValue, CSimFaults& faults)
+{
+  const QStringList parts = strValue.split(QLatin1Char('/'));
+  if (parts.size() != 2)
+    return false;
+  bool bSilentOk = false;
+  bool bEveryOk = false;
+  const double dSilent = parts.at(0).toDouble(&bSilentOk);
+  const double dEvery = parts.at(1).toDouble(&bEveryOk);
+  if (!bSilentOk || !bEveryOk || dSilent <= 0.0 || dEvery <= dSilent || dEvery > 86400.0)
+    return false;
+  faults.m_nSilentMs = static_cast<int>(dSilent * 1000.0);
+  faults.m_nSilentEveryMs = static_cast<int>(dEvery * 1000.0);
+  return true;
 }
 
 // Exit codes as wevo-cli has them: 0 success, 1 the work failed, 2 the command line was wrong.
@@ -109,11 +138,30 @@ int main(int argc, char* argv[])
       QStringLiteral("port"));
   const QCommandLineOption scenarioOption(
       QStringLiteral("scenario"), QStringLiteral("Run an endless weighing cycle on every indicator."));
+  const QCommandLineOption lateOption(
+      QStringLiteral("late"), QStringLiteral("Answer after MS milliseconds instead of the turnaround."),
+      QStringLiteral("MS"));
+  const QCommandLineOption dropOption(
+      QStringLiteral("drop"), QStringLiteral("Leave out PERCENT of the replies."), QStringLiteral("PERCENT"));
+  const QCommandLineOption garbleOption(QStringLiteral("garble"),
+                                        QStringLiteral("Change one byte in PERCENT of the replies."),
+                                        QStringLiteral("PERCENT"));
+  const QCommandLineOption cutOption(QStringLiteral("cut"),
+                                     QStringLiteral("Send only a front part of PERCENT of the replies."),
+                                     QStringLiteral("PERCENT"));
+  const QCommandLineOption silentOption(QStringLiteral("silent"),
+                                        QStringLiteral("Stay silent for SECONDS out of every EVERY seconds."),
+                                        QStringLiteral("SECONDS/EVERY"));
+  const QCommandLineOption faultScalesOption(
+      QStringLiteral("fault-scales"),
+      QStringLiteral("The indicators the faults above apply to, e.g. 2,5 (default: all)."),
+      QStringLiteral("list"));
   const QCommandLineOption verboseOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                          QStringLiteral("Print every request and its reply."));
-  parser.addOptions({helpOption, versionOption, ptyOption, linkOption, deviceOption, scalesOption, paceOption,
-                     baudOption, parityOption, turnaroundOption, tcpOption, scenarioOption, verboseOption,
-                     quietOption});
+  parser.addOptions({helpOption,   versionOption,  ptyOption,         linkOption,    deviceOption,
+                     scalesOption, paceOption,     baudOption,        parityOption,  turnaroundOption,
+                     tcpOption,    scenarioOption, lateOption,        dropOption,    garbleOption,
+                     cutOption,    silentOption,   faultScalesOption, verboseOption, quietOption});
   if (!parser.parse(QCoreApplication::arguments()))
     return Fail(parser.errorText());
   if (parser.isSet(helpOption)) {
@@ -160,6 +208,40 @@ int main(int argc, char* argv[])
   if (parser.isSet(tcpOption) && parser.isSet(deviceOption))
     return Fail(QStringLiteral("--tcp works with the pty only"));
 
+  CSimFaults faults;
+  if (parser.isSet(lateOption)) {
+    faults.m_nLateMs = parser.value(lateOption).toInt(&bOk);
+    if (!bOk || faults.m_nLateMs <= 0 || faults.m_nLateMs > 60000)
+      return Fail(QStringLiteral("--late needs a number of milliseconds, 1 to 60000"));
+  }
+  const struct
+  {
+    const QCommandLineOption& option;
+    double& dProbability;
+  } percents[] = {{dropOption, faults.m_dDropProbability},
+                  {garbleOption, faults.m_dGarbleProbability},
+                  {cutOption, faults.m_dCutProbability}};
+  for (const auto& percent : percents) {
+    if (!parser.isSet(percent.option))
+      continue;
+    const std::optional<double> dProbability = ParsePercent(parser.value(percent.option));
+    if (!dProbability)
+      return Fail(QStringLiteral("--%1 needs a percentage 0 to 100").arg(percent.option.names().first()));
+    percent.dProbability = *dProbability;
+  }
+  if (parser.isSet(silentOption) && !ParseSilence(parser.value(silentOption), faults))
+    return Fail(QStringLiteral("--silent needs SECONDS/EVERY, with 0 < SECONDS < EVERY"));
+  std::vector<int> faultAddresses = addresses;
+  if (parser.isSet(faultScalesOption)) {
+    faultAddresses.clear();
+    if (!ParseAddresses(parser.value(faultScalesOption), faultAddresses))
+      return Fail(QStringLiteral("--fault-scales needs addresses 1 to 99, separated by commas"));
+    for (int nAddress : faultAddresses) {
+      if (std::find(addresses.cbegin(), addresses.cend(), nAddress) == addresses.cend())
+        return Fail(QStringLiteral("--fault-scales names %1, which is not in --scales").arg(nAddress));
+    }
+  }
+
   // The stopSignals are taken by sigwait below; blocked before the bus thread starts, which inherits it.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -176,6 +258,8 @@ int main(int argc, char* argv[])
     if (parser.isSet(scenarioOption))
       bus.SetScenario(nAddress, true);
   }
+  for (int nAddress : faultAddresses)
+    bus.SetFaults(nAddress, faults);
   if (parser.isSet(verboseOption)) {
     const auto tStart = std::chrono::steady_clock::now();
     bus.SetRequestObserver([tStart](const CSimRequest& request) {

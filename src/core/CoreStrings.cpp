@@ -23,6 +23,8 @@ QString CoreString(int nId)
        QStringLiteral("Output %1 keeps no more than %2 records; newer records are dropped.")},
       {IDS_OUTPUT_LOST, QStringLiteral("Output %1: records lost: %2.")},
       {IDS_LATE_REPLY, QStringLiteral("late reply from %1")},
+      {IDS_DETECT_LINE_LOST,
+       QStringLiteral("The line was lost during the scan; addresses %1 to 99 were not asked.")},
       {IDS_OUTPUT_KEPT, QStringLiteral("Output %1: records kept for the next start: %2.")},
       {IDS_FILE_OUTPUT_WINDOWS_NAME,
        QStringLiteral("a Windows drive or share, which cannot be reached here")},

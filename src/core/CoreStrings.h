@@ -17,6 +17,7 @@ enum CoreStringId : int {
   IDS_OUTPUT_SPOOL_FULL = 2203,
   IDS_OUTPUT_LOST = 2204,
   IDS_LATE_REPLY = 2206,
+  IDS_DETECT_LINE_LOST = 2350,
   IDS_OUTPUT_KEPT = 2205,
   // A file output's name that only Windows can reach, as the reason of a failed write.
   IDS_FILE_OUTPUT_WINDOWS_NAME = 2400,

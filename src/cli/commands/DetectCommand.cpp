@@ -79,6 +79,11 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
       CConsole::OutLine(QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0')));
   }
   CConsole::OutLine(CoreString(IDS_DEVICES_DETECTED).replace(QLatin1String("%i"), QString::number(nFound)));
+  // A scan cut short by a lost line found too little; it is not saved over a set-up.
+  if (scan.GetLineLostAt() > 0) {
+    CConsole::ErrLine(CoreString(IDS_DETECT_LINE_LOST).arg(scan.GetLineLostAt(), 2, 10, QLatin1Char('0')));
+    return CLI_EXIT_FAILED;
+  }
   if (!strSave.isEmpty() && !CSetupFile::Save(doc, strSave, strError))
     return Failure(strError);
   return CLI_EXIT_OK;

@@ -46,6 +46,8 @@ bool CIndicatorLine::OpenPort()
   if (!m_pPort->Open(settings))
     return false;
   m_nQuietGapMs = static_cast<int>(GetQuietGap().count());
+  m_bPortFailed = false;
+  m_late.Start(LineClock::now());
   m_evOffline.Reset();
   m_bOnline = true;
   return true;
@@ -61,6 +63,7 @@ void CIndicatorLine::ClosePort()
   // Closed only once the worker is gone, so no exchange ever runs on a closed descriptor.
   m_pPort->Close();
   m_late.Reset();
+  m_tGuardEnd.reset();
 }
 
 void CIndicatorLine::Send(const QByteArray& strText)
@@ -73,7 +76,10 @@ bool CIndicatorLine::WritePort(const char* pData, qint64 nCount)
 {
   if (!m_bOnline)
     return false;
-  return m_pPort->Write(pData, nCount);
+  const bool bWritten = m_pPort->Write(pData, nCount);
+  if (!bWritten)
+    m_bPortFailed = true;
+  return bWritten;
 }
 
 qint64 CIndicatorLine::ReadAvailable()
@@ -81,11 +87,15 @@ qint64 CIndicatorLine::ReadAvailable()
   if (!m_bOnline)
     return 0;
   const qint64 nWaiting = m_pPort->BytesWaiting();
+  if (nWaiting < 0)
+    m_bPortFailed = true;
   if (nWaiting <= 0)
     return 0;
   const qsizetype nOld = m_strRxBuffer.size();
   m_strRxBuffer.resize(nOld + nWaiting);
   const qint64 nRead = m_pPort->Read(m_strRxBuffer.data() + nOld, nWaiting);
+  if (nRead < 0)
+    m_bPortFailed = true;
   m_strRxBuffer.truncate(nOld + qMax<qint64>(nRead, 0));
   if (m_strRxBuffer.size() > LINE_RX_BUFFER_LIMIT)
     m_strRxBuffer.remove(0, m_strRxBuffer.size() - LINE_RX_BUFFER_LIMIT);

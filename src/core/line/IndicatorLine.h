@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class CArchive;
@@ -42,6 +43,8 @@ enum LineReplyKind {
   LINE_REPLY_FRAMED,
   LINE_REPLY_STATUS,
   LINE_REPLY_RAW,
+  // One raw line (an identity): in fast timing complete at its CR LF.
+  LINE_REPLY_LINE,
 };
 
 using LineClock = std::chrono::steady_clock;
@@ -81,6 +84,9 @@ public:
   // Appends every byte the port holds to the receive buffer, dropping its oldest bytes beyond
   // LINE_RX_BUFFER_LIMIT; the count read, 0 while off-line or when the device failed.
   qint64 ReadAvailable();
+  // True once the port has failed (a vanished device, a dropped connection) since the last
+  // OpenPort, also when it has come back since.
+  bool HasPortFailed() const { return m_bPortFailed; }
   // Takes up to nMax bytes from the front of the receive buffer into pDest, reading the port first
   // when fewer are buffered; the count taken, 0 while off-line.
   qint64 ReadBuffered(char* pDest, qint64 nMax);
@@ -158,6 +164,12 @@ public:
   // bounded by the raw reply limit; empties the buffer. Always true.
   bool ReadRawReply(QByteArray& strReply) { return ReadRawFrom(LineClock::now(), strReply); }
 
+  // For scale detection, which has no worker: after an address that gave up, waits a guard time
+  // (and as long after as a reply that has begun still comes) and returns what arrived.
+  QByteArray AwaitLateReply();
+  // Everything received and not yet taken, the port read first; empties the receive buffer.
+  QByteArray TakeReceived();
+
 private:
   bool Enqueue(const CLineRequest& request, bool bUnique);
   bool EnsureWorker();
@@ -169,10 +181,21 @@ private:
   // Moves the lines of other replies out of the reply request read (a late printout in a status
   // or limits exchange), reading on for its own line; the read's result.
   bool KeepOwnReply(CLineRequest& request, bool bRead);
-  // Hands every byte waiting now to the late replies.
-  void TakeStrayBytes();
-  // How long an exchange that gave up waits for its late reply: the reply timeout, or the time the
-  // longest reply takes at the baud rate when that is longer.
+  // One more framed line by the line's timing, for an exchange whose read met another kind's line.
+  bool ReadNextFramedLine(QByteArray& strReply);
+  // Hands every byte in the receive buffer and at the port to the late replies, as arrived by
+  // tArrival.
+  void TakeStrayBytes(LineClock::time_point tArrival);
+  // Keeps the line quiet until the guard that the last exchange asked for has run out, and for as
+  // long after as a reply that has begun still comes; hands what came to the late replies.
+  void RunGuard();
+  // Reads into the receive buffer until tEnd, and past it while a reply that has begun still comes
+  // (bounded by the raw reply limit); the time the last byte arrived.
+  LineClock::time_point CollectUntil(LineClock::time_point tEnd);
+  // The late replies collected, posted to the receiver ahead of the request that follows them.
+  void PostLateReplies(QObject* pReceiver);
+  // The least guard for an exchange that gave up: the reply timeout, or the time the longest reply
+  // takes at the baud rate when that is longer.
   std::chrono::milliseconds GetGuardTime() const;
   // Sleeps until tDeadline, cut short when the line goes off-line. Every wait of an exchange has a
   // deadline counted from the exchange's start, so oversleeping one does not delay the next.
@@ -189,7 +212,7 @@ private:
   bool WaitForBytes(LineClock::time_point tDeadline);
   // Fast reads, after the reply timeout's wait ended at or before tReply; bAnswered when bytes came.
   bool ReadFramedFast(LineClock::time_point tReply, bool bAnswered, QByteArray& strReply);
-  bool ReadRawFast(LineClock::time_point tReply, bool bAnswered, bool bStatus, qsizetype nOld,
+  bool ReadRawFast(LineClock::time_point tReply, bool bAnswered, LineReplyKind eKind, qsizetype nOld,
                    QByteArray& strReply);
   bool ReopenIfOnline();
 
@@ -210,9 +233,13 @@ private:
   bool m_bWorkerActive; // a worker runs and has not decided to end
   bool m_bFinishing;    // the worker ends as soon as its queue is empty
   std::atomic<bool> m_bOnline;
+  std::atomic<bool> m_bPortFailed = false;
   CManualResetEvent m_evWorkerStopped;
   CManualResetEvent m_evOffline; // wakes the worker's sleeps when the line goes off-line
   bool m_bChooseTransport;
   std::unique_ptr<CLineTransport> m_pPort;
   CLateReplies m_late; // the worker's, like the receive buffer
+  // Until when the line stays quiet for the late reply of the exchange that gave up last, unless
+  // the next request goes to the same indicator; the worker's.
+  std::optional<LineClock::time_point> m_tGuardEnd;
 };

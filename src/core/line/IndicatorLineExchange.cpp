@@ -24,7 +24,7 @@ bool CIndicatorLine::Exchange(const QByteArray& strFrame, LineReplyKind eKind, Q
   const bool bAnswered = WaitForBytes(tReply);
   if (eKind == LINE_REPLY_FRAMED)
     return ReadFramedFast(tReply, bAnswered, strReply);
-  return ReadRawFast(tReply, bAnswered, eKind == LINE_REPLY_STATUS, nOld, strReply);
+  return ReadRawFast(tReply, bAnswered, eKind, nOld, strReply);
 }
 
 void CIndicatorLine::SleepUntil(LineClock::time_point tDeadline) const

@@ -8,6 +8,19 @@ namespace {
 // Waits are taken in slices so that going off-line ends them soon.
 constexpr std::chrono::milliseconds LINE_WAIT_SLICE(50);
 
+// Whether buffer holds, from nFrom on, a line ended by CR LF that is no framed line (STX ..): a
+// status reply. A late printout or limits line before it does not end a status read.
+bool HasStatusLine(const QByteArray& buffer, qsizetype nFrom)
+{
+  qsizetype nStart = qMax<qsizetype>(nFrom, 0);
+  for (qsizetype nEnd = buffer.indexOf("\r\n", nStart); nEnd >= 0; nEnd = buffer.indexOf("\r\n", nStart)) {
+    if (!QByteArrayView(buffer).sliced(nStart, nEnd - nStart).contains(LINE_STX))
+      return true;
+    nStart = nEnd + 2;
+  }
+  return false;
+}
+
 } // namespace
 
 std::chrono::milliseconds CIndicatorLine::GetQuietGap() const
@@ -61,8 +74,8 @@ bool CIndicatorLine::ReadFramedFast(LineClock::time_point tReply, bool bAnswered
   return TakeFramedLine(strReply);
 }
 
-bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, bool bStatus, qsizetype nOld,
-                                 QByteArray& strReply)
+bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, LineReplyKind eKind,
+                                 qsizetype nOld, QByteArray& strReply)
 {
   ReadAvailable();
   const std::chrono::milliseconds quietGap(m_nQuietGapMs.load());
@@ -72,9 +85,12 @@ bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, b
     const auto quietInLine = std::chrono::milliseconds(GetPollStep()) * (LINE_RAW_QUIET_POLLS - 1);
     LineClock::time_point tLast = LineClock::now();
     while (true) {
-      if (bStatus && m_strRxBuffer.indexOf("\r\n", qMax<qsizetype>(nOld - 1, 0)) >= 0)
+      if (eKind == LINE_REPLY_STATUS && HasStatusLine(m_strRxBuffer, nOld))
         break;
-      const bool bLineEnd = m_strRxBuffer.endsWith(LINE_LF) || m_strRxBuffer.endsWith(LINE_CR);
+      if (eKind == LINE_REPLY_LINE && m_strRxBuffer.indexOf("\r\n", qMax<qsizetype>(nOld - 1, 0)) >= 0)
+        break;
+      // A CR alone is no line end yet: its LF may come after a pause of the sender.
+      const bool bLineEnd = m_strRxBuffer.endsWith(LINE_LF);
       const LineClock::time_point tQuiet = std::min(tLast + (bLineEnd ? quietGap : quietInLine), tLimit);
       if (!WaitForBytes(tQuiet))
         break;

@@ -1,7 +1,11 @@
 // How CIndicatorLine keeps a late reply from being taken by the next exchange.
 #include "core/line/IndicatorLine.h"
+#include "core/line/LineCompletionEvent.h"
+#include "core/line/RequestText.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,23 +18,86 @@ constexpr int LINE_OTHER_LINES_MAX = 16;
 
 bool CIndicatorLine::KeepOwnReply(CLineRequest& request, bool bRead)
 {
-  if (request.m_nType == LINE_REQ_STATUS && request.m_bRawReply) {
-    request.m_strReply = m_late.TakeOtherLines(LINE_REQ_STATUS, request.m_strReply);
+  const LineClock::time_point tNow = LineClock::now();
+  if (request.m_bRawReply && (request.m_nType == LINE_REQ_STATUS || request.m_nType == LINE_REQ_PRINTOUT)) {
+    request.m_strReply = m_late.TakeOtherLines(request.m_nType, request.m_strReply, tNow);
     return bRead;
   }
   for (int nLine = 0; bRead && CLateReplies::IsOtherReply(request.m_nType, request.m_strReply); ++nLine) {
-    m_late.TakeOtherLine(request.m_strReply);
+    m_late.TakeOtherLine(request.m_strReply, tNow);
     request.m_strReply.clear();
-    bRead = nLine < LINE_OTHER_LINES_MAX && ReadFramedReply(request.m_strReply);
+    bRead = nLine < LINE_OTHER_LINES_MAX && ReadNextFramedLine(request.m_strReply);
   }
   return bRead;
 }
 
-void CIndicatorLine::TakeStrayBytes()
+bool CIndicatorLine::ReadNextFramedLine(QByteArray& strReply)
+{
+  if (m_nTiming == LINE_TIMING_FAST)
+    return ReadFramedFast(LineClock::now(), true, strReply);
+  return ReadFramedReply(strReply);
+}
+
+void CIndicatorLine::TakeStrayBytes(LineClock::time_point tArrival)
+{
+  if (ReadAvailable() > 0)
+    tArrival = LineClock::now();
+  m_late.TakeStray(m_strRxBuffer, tArrival);
+  m_strRxBuffer.clear();
+}
+
+void CIndicatorLine::RunGuard()
+{
+  if (!m_tGuardEnd)
+    return;
+  const LineClock::time_point tArrival = CollectUntil(*std::exchange(m_tGuardEnd, std::nullopt));
+  m_late.TakeStray(m_strRxBuffer, tArrival);
+  m_strRxBuffer.clear();
+}
+
+QByteArray CIndicatorLine::AwaitLateReply()
+{
+  CollectUntil(LineClock::now() + GetGuardTime());
+  return std::exchange(m_strRxBuffer, {});
+}
+
+QByteArray CIndicatorLine::TakeReceived()
 {
   ReadAvailable();
-  m_late.TakeStray(m_strRxBuffer);
-  m_strRxBuffer.clear();
+  return std::exchange(m_strRxBuffer, {});
+}
+
+LineClock::time_point CIndicatorLine::CollectUntil(LineClock::time_point tEnd)
+{
+  const LineClock::time_point tLimit = tEnd + std::chrono::milliseconds(m_nRawReplyLimit.load());
+  const std::chrono::milliseconds quietGap(m_nQuietGapMs.load());
+  // Inside a line a reply may pause as long as the described raw read would wait for it.
+  const auto quietInLine = std::chrono::milliseconds(GetPollStep()) * (LINE_RAW_QUIET_POLLS - 1);
+  LineClock::time_point tArrival = LineClock::now();
+  if (ReadAvailable() > 0)
+    tArrival = LineClock::now();
+  // A device that never falls silent is cut off at the limit.
+  while (m_bOnline && LineClock::now() < tLimit) {
+    LineClock::time_point tUntil = tEnd;
+    if (!m_strRxBuffer.isEmpty()) {
+      const bool bLineEnd = m_strRxBuffer.endsWith(LINE_LF) || m_strRxBuffer.endsWith(LINE_CR);
+      tUntil = std::min(std::max(tEnd, tArrival + (bLineEnd ? quietGap : quietInLine)), tLimit);
+    }
+    if (!WaitForBytes(tUntil) || ReadAvailable() <= 0)
+      break;
+    tArrival = LineClock::now();
+  }
+  return tArrival;
+}
+
+void CIndicatorLine::PostLateReplies(QObject* pReceiver)
+{
+  std::vector<CLineRequest> late = m_late.TakeCollected();
+  if (!m_bOnline || !pReceiver)
+    return;
+  for (CLineRequest& reply : late)
+    QCoreApplication::postEvent(pReceiver,
+                                new CLineCompletionEvent(std::make_unique<CLineRequest>(std::move(reply))));
 }
 
 std::chrono::milliseconds CIndicatorLine::GetGuardTime() const

@@ -135,6 +135,12 @@ void CIndicatorLine::WorkerProc()
       m_bWorkerActive = false;
       bEnd = true;
     }
+    // A late reply still on its way when the line falls idle is waited for now, so that it reaches
+    // the receiver before the worker ends.
+    if (!pRequest && m_tGuardEnd) {
+      RunGuard();
+      PostLateReplies(m_pNotifyWnd);
+    }
     if (bEnd)
       break;
     if (!pRequest) {
@@ -148,13 +154,9 @@ void CIndicatorLine::WorkerProc()
     nIdleMs = 0;
     CarryOut(*pRequest);
     QObject* pReceiver = m_pNotifyWnd;
-    std::vector<CLineRequest> late = m_late.TakeCollected();
-    if (m_bOnline && pReceiver) {
-      for (CLineRequest& reply : late)
-        QCoreApplication::postEvent(
-            pReceiver, new CLineCompletionEvent(std::make_unique<CLineRequest>(std::move(reply))));
+    PostLateReplies(pReceiver);
+    if (m_bOnline && pReceiver)
       QCoreApplication::postEvent(pReceiver, new CLineCompletionEvent(std::move(pRequest)));
-    }
   }
   m_evWorkerStopped.Set();
 }
@@ -162,10 +164,15 @@ void CIndicatorLine::WorkerProc()
 void CIndicatorLine::CarryOut(CLineRequest& request)
 {
   const bool bSends = !request.m_strCommand.isEmpty();
+  // The same indicator answers in order, and its replies are told apart by their shape; any other
+  // request waits out the guard of an exchange that gave up.
+  if (m_tGuardEnd && (!bSends || request.m_nAddress != m_late.GetLastAddress()))
+    RunGuard();
   if (bSends) {
     // Bytes already waiting came for an exchange that gave up, never for this one.
-    TakeStrayBytes();
-    m_late.OnSend();
+    TakeStrayBytes(LineClock::now());
+    m_tGuardEnd.reset();
+    m_late.OnSend(request.m_nAddress, request.m_nType, request.m_pScale != nullptr, LineClock::now());
   }
   const QByteArray strFrame = bSends ? BuildFrame(request) : QByteArray();
   LineReplyKind eKind = LINE_REPLY_FRAMED;
@@ -177,10 +184,13 @@ void CIndicatorLine::CarryOut(CLineRequest& request)
   request.DecodeReply(bRead);
   if (!bSends)
     return;
-  const bool bGaveUp = !bRead || (request.m_bRawReply && request.m_strReply.isEmpty());
-  m_late.OnExchangeEnded(request.m_nAddress, request.m_nType, bGaveUp);
-  if (m_late.NeedsGuard(request.m_nAddress, bGaveUp)) {
-    SleepUntil(LineClock::now() + GetGuardTime());
-    TakeStrayBytes();
-  }
+  const QByteArray& strReply = request.m_strReply;
+  bool bComplete = bRead;
+  if (eKind == LINE_REPLY_STATUS)
+    bComplete = strReply.contains("\r\n");
+  else if (eKind == LINE_REPLY_RAW)
+    bComplete = strReply.endsWith(LINE_LF) || strReply.endsWith(LINE_CR);
+  const LineClock::time_point tNow = LineClock::now();
+  m_late.OnExchangeEnded(!strReply.isEmpty(), !bComplete, tNow);
+  m_tGuardEnd = m_late.GuardDeadline(GetGuardTime(), tNow);
 }

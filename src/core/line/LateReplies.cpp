@@ -2,6 +2,7 @@
 
 #include "core/line/RequestText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -9,8 +10,26 @@ namespace {
 constexpr qsizetype LATE_STATUS_LENGTH = 20;
 constexpr qsizetype LATE_LIMITS_SHORT_LENGTH = 29;
 constexpr qsizetype LATE_LIMITS_LONG_LENGTH = 32;
+// The guard never grows beyond this, so an indicator that answers very late slows its line by a
+// bounded time.
+constexpr std::chrono::milliseconds LATE_GUARD_MAX(1000);
+// An indicator not heard from for this long is taken for gone: its silence is no late reply, and
+// a dead address costs no guard.
+constexpr std::chrono::seconds LATE_ALIVE_WINDOW(60);
 
-bool IsPrintoutLine(QByteArrayView line)
+bool IsValidAddress(qint32 nAddress)
+{
+  return nAddress >= 1 && nAddress < 100;
+}
+
+bool IsLimitsLine(QByteArrayView line)
+{
+  return line.size() == LATE_LIMITS_SHORT_LENGTH || line.size() == LATE_LIMITS_LONG_LENGTH;
+}
+
+} // namespace
+
+bool CLateReplies::IsPrintoutLine(QByteArrayView line)
 {
   if (line.size() < 2)
     return false;
@@ -18,59 +37,108 @@ bool IsPrintoutLine(QByteArrayView line)
   return chTag == 'G' || chTag == 'T' || chTag == 'N';
 }
 
-bool IsValidAddress(qint32 nAddress)
-{
-  return nAddress >= 1 && nAddress < 100;
-}
-
-} // namespace
-
 bool CLateReplies::IsOtherReply(qint32 nType, QByteArrayView line)
 {
-  const bool bLimitsShape = line.size() == LATE_LIMITS_SHORT_LENGTH || line.size() == LATE_LIMITS_LONG_LENGTH;
   if (nType == LINE_REQ_STATUS)
-    return IsPrintoutLine(line) || bLimitsShape;
+    return IsPrintoutLine(line) || IsLimitsLine(line);
   if (nType == LINE_REQ_LIMITS)
     return IsPrintoutLine(line) || line.size() == LATE_STATUS_LENGTH;
+  if (nType == LINE_REQ_PRINTOUT)
+    return !IsPrintoutLine(line) && IsLimitsLine(line);
   return false;
 }
 
-void CLateReplies::OnExchangeEnded(qint32 nAddress, qint32 nType, bool bGaveUp)
+void CLateReplies::OnSend(qint32 nAddress, qint32 nType, bool bConfigured, Clock::time_point tSend)
 {
-  m_nOwnerAddress = bGaveUp ? nAddress : -1;
-  m_nOwnerType = bGaveUp ? nType : 0;
-  if (nType == LINE_REQ_PRINTOUT)
-    m_nPrintoutOwner = bGaveUp ? nAddress : -1;
+  m_current = {nAddress, nType, tSend, bConfigured};
+  m_stray = {};
 }
 
-bool CLateReplies::NeedsGuard(qint32 nAddress, bool bGaveUp) const
+void CLateReplies::OnExchangeEnded(bool bAnswered, bool bGaveUp, Clock::time_point tNow)
 {
-  return bGaveUp && IsValidAddress(nAddress) && m_seenLate.test(static_cast<size_t>(nAddress));
+  if (bAnswered)
+    Heard(m_current.m_nAddress, tNow);
+  m_last = m_current;
+  m_stray = bGaveUp ? m_current : COwner();
+  if (bGaveUp)
+    m_gaveUp = m_current;
+  else if (m_gaveUp.m_nAddress == m_current.m_nAddress)
+    m_gaveUp = {};
+  if (m_current.m_nType == LINE_REQ_PRINTOUT)
+    m_printout = bGaveUp ? m_current : COwner();
 }
 
-void CLateReplies::TakeStray(const QByteArray& bytes)
+std::optional<CLateReplies::Clock::time_point> CLateReplies::GuardDeadline(std::chrono::milliseconds base,
+                                                                           Clock::time_point tNow) const
+{
+  const qint32 nAddress = m_stray.m_nAddress;
+  if (!IsValidAddress(nAddress))
+    return std::nullopt;
+  std::optional<Clock::time_point> tHeard = m_atHeard[static_cast<size_t>(nAddress)];
+  if (!tHeard && m_stray.m_bConfigured)
+    tHeard = m_tOpened;
+  if (!tHeard || tNow - *tHeard > LATE_ALIVE_WINDOW)
+    return std::nullopt;
+  const std::chrono::milliseconds lateness(m_anLateMs[static_cast<size_t>(nAddress)]);
+  return tNow + std::min(std::max(base, lateness), LATE_GUARD_MAX);
+}
+
+void CLateReplies::TakeStray(const QByteArray& bytes, Clock::time_point tArrival)
 {
   if (bytes.isEmpty())
     return;
-  if (IsValidAddress(m_nOwnerAddress))
-    Collect(m_nOwnerAddress, m_nOwnerType, bytes);
-  else
-    Collect(-1, LINE_REQ_LISTEN, bytes);
+  if (!IsValidAddress(m_stray.m_nAddress)) {
+    Collect({}, LINE_REQ_LISTEN, bytes, tArrival);
+    return;
+  }
+  // A late printout may follow the late reply of a later exchange of the same indicator: its lines
+  // go on as a printout, so that its weighing is not dropped with a status or limits reply.
+  QByteArray rest;
+  qsizetype nPos = 0;
+  while (nPos < bytes.size()) {
+    const qsizetype nStx = bytes.indexOf(LINE_STX, nPos);
+    const qsizetype nCr = nStx < 0 ? -1 : bytes.indexOf(LINE_CR, nStx);
+    if (nCr < 0) {
+      rest += bytes.mid(nPos);
+      break;
+    }
+    qsizetype nEnd = nCr + 1;
+    if (nEnd < bytes.size() && bytes[nEnd] == LINE_LF)
+      ++nEnd;
+    const QByteArrayView line = QByteArrayView(bytes).sliced(nStx + 1, nCr - nStx - 1);
+    if (IsPrintoutLine(line) && m_stray.m_nType != LINE_REQ_PRINTOUT) {
+      rest += bytes.mid(nPos, nStx - nPos);
+      if (!rest.isEmpty())
+        Collect(m_stray, m_stray.m_nType, std::exchange(rest, {}), tArrival);
+      Collect(m_stray, LINE_REQ_PRINTOUT, bytes.mid(nStx, nEnd - nStx), tArrival);
+    } else {
+      rest += bytes.mid(nPos, nEnd - nPos);
+    }
+    nPos = nEnd;
+  }
+  if (!rest.isEmpty())
+    Collect(m_stray, m_stray.m_nType, rest, tArrival);
 }
 
-void CLateReplies::TakeOtherLine(const QByteArray& line)
+void CLateReplies::TakeOtherLine(const QByteArray& line, Clock::time_point tNow)
 {
   // The line is handed on framed as it came, so the printout decoder reads it as the indicator sent it.
   const QByteArray framed = LINE_STX + line + LINE_CR + LINE_LF;
-  if (IsPrintoutLine(line) && IsValidAddress(m_nPrintoutOwner))
-    Collect(m_nPrintoutOwner, LINE_REQ_PRINTOUT, framed);
-  else if (IsValidAddress(m_nOwnerAddress))
-    Collect(m_nOwnerAddress, m_nOwnerType, framed);
+  // A printout read on by the next exchange of the same indicator, its read having ended early,
+  // is still that indicator's.
+  const bool bAfterOwnPrintout =
+      m_last.m_nType == LINE_REQ_PRINTOUT && m_last.m_nAddress == m_current.m_nAddress;
+  if (IsPrintoutLine(line) && IsValidAddress(m_printout.m_nAddress))
+    Collect(m_printout, LINE_REQ_PRINTOUT, framed, tNow);
+  else if (IsPrintoutLine(line) && bAfterOwnPrintout && IsValidAddress(m_last.m_nAddress))
+    Collect(m_last, LINE_REQ_PRINTOUT, framed, tNow);
+  else if (IsValidAddress(m_gaveUp.m_nAddress))
+    Collect(m_gaveUp, IsPrintoutLine(line) ? LINE_REQ_PRINTOUT : m_gaveUp.m_nType, framed, tNow);
   else
-    Collect(-1, LINE_REQ_LISTEN, framed);
+    Collect({}, LINE_REQ_LISTEN, framed, tNow);
 }
 
-QByteArray CLateReplies::TakeOtherLines(qint32 nType, const QByteArray& reply)
+QByteArray CLateReplies::TakeOtherLines(qint32 nType, const QByteArray& reply, Clock::time_point tNow)
 {
   QByteArray own;
   qsizetype nPos = 0;
@@ -87,18 +155,12 @@ QByteArray CLateReplies::TakeOtherLines(qint32 nType, const QByteArray& reply)
     if (nEnd < reply.size() && reply[nEnd] == LINE_LF)
       ++nEnd;
     if (IsOtherReply(nType, line))
-      TakeOtherLine(line);
+      TakeOtherLine(line, tNow);
     else
       own += reply.mid(nStx, nEnd - nStx);
     nPos = nEnd;
   }
   return own;
-}
-
-void CLateReplies::OnSend()
-{
-  m_nOwnerAddress = -1;
-  m_nOwnerType = 0;
 }
 
 std::vector<CLineRequest> CLateReplies::TakeCollected()
@@ -108,16 +170,30 @@ std::vector<CLineRequest> CLateReplies::TakeCollected()
 
 void CLateReplies::Reset()
 {
-  m_nOwnerAddress = -1;
-  m_nOwnerType = 0;
-  m_nPrintoutOwner = -1;
+  m_current = {};
+  m_last = {};
+  m_stray = {};
+  m_gaveUp = {};
+  m_printout = {};
   m_collected.clear();
 }
 
-void CLateReplies::Collect(qint32 nAddress, qint32 nType, const QByteArray& bytes)
+void CLateReplies::Heard(qint32 nAddress, Clock::time_point tNow)
 {
   if (IsValidAddress(nAddress))
-    m_seenLate.set(static_cast<size_t>(nAddress));
+    m_atHeard[static_cast<size_t>(nAddress)] = tNow;
+}
+
+void CLateReplies::Collect(const COwner& owner, qint32 nType, const QByteArray& bytes, Clock::time_point tNow)
+{
+  const qint32 nAddress = owner.m_nAddress;
+  if (IsValidAddress(nAddress)) {
+    Heard(nAddress, tNow);
+    qint64& nLateMs = m_anLateMs[static_cast<size_t>(nAddress)];
+    const qint64 nSeenMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(tNow - owner.m_tSend).count();
+    nLateMs = std::min<qint64>(std::max(nLateMs, nSeenMs), LATE_GUARD_MAX.count());
+  }
   // The lines of one late printout come one by one; they stay one reply, so a weighing stays whole.
   if (!m_collected.empty()) {
     CLineRequest& last = m_collected.back();

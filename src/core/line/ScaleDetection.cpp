@@ -51,11 +51,26 @@ int CScaleDetection::Run(CScaleTable& table)
 
   const QByteArray modelName = CoreString(IDS_MODEL_NAME).toLatin1();
   int nFound = 0;
+  m_nLineLostAt = 0;
   Report(0, nFound);
   for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS && !m_bCancelled; ++nAddress) {
     Report((nAddress - 1) * 100 / DETECT_LAST_ADDRESS, nFound);
-    const QByteArray reply = Ask(line, nAddress);
     CScale* pScale = table.GetScale(nAddress);
+    // What came after the last answer was complete is its tail, never this address's answer.
+    line.TakeReceived();
+    QByteArray reply = Ask(line, nAddress);
+    // A known indicator that stays silent, or any answer cut short, may be late: what comes within
+    // the guard time is its answer, not the next address's.
+    const bool bKnown = pScale && (pScale->m_nFlags & SCALE_CONFIGURED);
+    if ((reply.isEmpty() && bKnown) ||
+        (!reply.isEmpty() && !reply.endsWith(LINE_LF) && !reply.endsWith(LINE_CR)))
+      reply += line.AwaitLateReply();
+    // Silence on a line that has failed says nothing about the address: the scan ends here and
+    // leaves it and the rest as they were.
+    if (line.HasPortFailed()) {
+      m_nLineLostAt = nAddress;
+      break;
+    }
     if (reply.isEmpty()) {
       if (pScale)
         pScale->m_nFlags &= ~DETECT_FLAGS;
@@ -77,7 +92,7 @@ QByteArray CScaleDetection::Ask(CIndicatorLine& line, int nAddress) const
 {
   QByteArray reply;
   if (m_nTiming == LINE_TIMING_FAST) {
-    line.Exchange(RequestFrame(nAddress, "?V"), LINE_REPLY_RAW, reply);
+    line.Exchange(RequestFrame(nAddress, "?V"), LINE_REPLY_LINE, reply);
     return reply;
   }
   line.Send(RequestFrame(nAddress, "?V"));

@@ -35,8 +35,8 @@ public:
   void SetTransport(std::unique_ptr<CLineTransport> pTransport) { m_pTransport = std::move(pTransport); }
   // How long one address may keep sending before its answer counts as complete; 5000 ms.
   void SetCollectLimit(quint32 nMs) { m_nCollectLimit = nMs; }
-  // Described unless set: in fast timing an answer is read as the line reads a printout, so an
-  // address costs the bytes of its answer rather than two full waits.
+  // Described unless set: in fast timing an answer ends at its CR LF, so an address costs the
+  // bytes of its answer rather than two full waits.
   void SetTiming(LineTiming eTiming) { m_nTiming = eTiming; }
 
   // Ends a running scan once the address in flight is done; what was found stays. Safe from any
@@ -46,9 +46,13 @@ public:
 
   // Scans and updates table: an answering indicator gets flags 1, 2 and 8 and, when it has no
   // name, "Scale n" after the running count n; a silent address loses those three flags; any
-  // other answer changes nothing; addresses after a Cancel are left alone. Returns the count of indicators
-  // found, or DETECT_PORT_FAILED with the table untouched when the port cannot be opened.
+  // other answer changes nothing; addresses after a Cancel or a lost line are left alone. A
+  // configured address that is silent, and an answer cut short, get a guard time for the rest. Returns the
+  // count of indicators found, or DETECT_PORT_FAILED with the table untouched when the port cannot be opened.
   int Run(CScaleTable& table);
+  // The address at which the last Run stopped because the line failed (a vanished device, a
+  // dropped connection), that address and the rest left as they were; 0 when the line held.
+  int GetLineLostAt() const { return m_nLineLostAt; }
   // After DETECT_PORT_FAILED: the port's path and the system's reason, as the line reports them.
   QString GetPortErrorText() const { return m_strPortError; }
 
@@ -68,4 +72,5 @@ private:
   std::unique_ptr<CLineTransport> m_pTransport;
   std::atomic<bool> m_bCancelled = false;
   QString m_strPortError;
+  int m_nLineLostAt = 0;
 };
