@@ -51,6 +51,8 @@ void CIndicatorLine::RunGuard()
   if (!m_tGuardEnd)
     return;
   const LineClock::time_point tArrival = CollectUntil(*std::exchange(m_tGuardEnd, std::nullopt));
+  if (m_strRxBuffer.isEmpty())
+    m_late.OnGuardEmpty();
   m_late.TakeStray(m_strRxBuffer, tArrival);
   m_strRxBuffer.clear();
 }

@@ -15,7 +15,7 @@ constexpr qsizetype LATE_LIMITS_LONG_LENGTH = 32;
 constexpr std::chrono::milliseconds LATE_GUARD_MAX(1000);
 // An indicator not heard from for this long is taken for gone: its silence is no late reply, and
 // a dead address costs no guard.
-constexpr std::chrono::seconds LATE_ALIVE_WINDOW(60);
+constexpr std::chrono::seconds LATE_ALIVE_WINDOW(30);
 
 bool IsValidAddress(qint32 nAddress)
 {
@@ -69,7 +69,7 @@ void CLateReplies::OnExchangeEnded(bool bAnswered, bool bGaveUp, Clock::time_poi
 }
 
 std::optional<CLateReplies::Clock::time_point> CLateReplies::GuardDeadline(std::chrono::milliseconds base,
-                                                                           Clock::time_point tNow) const
+                                                                           Clock::time_point tNow)
 {
   const qint32 nAddress = m_stray.m_nAddress;
   if (!IsValidAddress(nAddress))
@@ -79,8 +79,19 @@ std::optional<CLateReplies::Clock::time_point> CLateReplies::GuardDeadline(std::
     tHeard = m_tOpened;
   if (!tHeard || tNow - *tHeard > LATE_ALIVE_WINDOW)
     return std::nullopt;
-  const std::chrono::milliseconds lateness(m_anLateMs[static_cast<size_t>(nAddress)]);
-  return tNow + std::min(std::max(base, lateness), LATE_GUARD_MAX);
+  const std::chrono::milliseconds lateness(
+      std::max(m_anLateMs[static_cast<size_t>(nAddress)], m_anGrownMs[static_cast<size_t>(nAddress)]));
+  const std::chrono::milliseconds guard = std::min(std::max(base, lateness), LATE_GUARD_MAX);
+  m_nGuardMs = guard.count();
+  return tNow + guard;
+}
+
+void CLateReplies::OnGuardEmpty()
+{
+  if (IsValidAddress(m_stray.m_nAddress)) {
+    qint64& nGrownMs = m_anGrownMs[static_cast<size_t>(m_stray.m_nAddress)];
+    nGrownMs = std::min<qint64>(std::max(nGrownMs, 2 * m_nGuardMs), LATE_GUARD_MAX.count());
+  }
 }
 
 void CLateReplies::TakeStray(const QByteArray& bytes, Clock::time_point tArrival)

@@ -41,8 +41,10 @@ public:
   // is configured and the line is young, see Start): the time until which the line is kept quiet for its late
   // reply. At least base after tNow, as long as the lateness seen from that indicator so far, never more than
   // LATE_GUARD_MAX.
-  std::optional<Clock::time_point> GuardDeadline(std::chrono::milliseconds base,
-                                                 Clock::time_point tNow) const;
+  std::optional<Clock::time_point> GuardDeadline(std::chrono::milliseconds base, Clock::time_point tNow);
+  // The guard of the exchange that gave up last has run out with nothing: its indicator is later
+  // than that guard, or gone, so its next guard is twice as long (within LATE_GUARD_MAX).
+  void OnGuardEmpty();
   // The address of the exchange that ended last; -1 before any.
   qint32 GetLastAddress() const { return m_last.m_nAddress; }
   // Bytes that came outside any exchange, the last of them at tArrival: the late reply of the
@@ -82,5 +84,7 @@ private:
   COwner m_printout; // the last printout query that came back empty
   std::array<std::optional<Clock::time_point>, 100> m_atHeard; // when each address last answered
   std::array<qint64, 100> m_anLateMs{};                        // the longest lateness seen, ms
+  std::array<qint64, 100> m_anGrownMs{};                       // guards grown by OnGuardEmpty, ms
+  qint64 m_nGuardMs = 0;                                       // the length of the last guard given, ms
   std::vector<CLineRequest> m_collected;
 };
