@@ -24,7 +24,7 @@ QString CoreString(int nId)
       {IDS_OUTPUT_LOST, QStringLiteral("Output %1: records lost: %2.")},
       {IDS_LATE_REPLY, QStringLiteral("late reply from %1")},
       {IDS_DETECT_LINE_LOST,
-       QStringLiteral("The line was lost during the scan; addresses %1 to 99 were not asked.")},
+       QStringLiteral("The line was lost during the scan; addresses %1 to 99 were left as they were.")},
       {IDS_OUTPUT_KEPT, QStringLiteral("Output %1: records kept for the next start: %2.")},
       {IDS_FILE_OUTPUT_WINDOWS_NAME,
        QStringLiteral("a Windows drive or share, which cannot be reached here")},

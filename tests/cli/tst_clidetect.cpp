@@ -7,6 +7,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +34,7 @@ private slots:
   void listsAnsweringIndicators();
   void saveConfiguresTheSetup();
   void portCannotBeOpened();
+  void lostLineIsTold();
 };
 
 void tst_CliDetect::listsAnsweringIndicators_data()
@@ -61,7 +69,7 @@ void tst_CliDetect::listsAnsweringIndicators()
 
   const CCliResult result = RunCli(QStringList{"detect", "--port", bus.SlavePath()} + DETECT_TIMING);
   QVERIFY(result.bFinished);
-  QCOMPARE(result.nExit, 0);
+  QVERIFY2(result.nExit == 0, result.err.constData());
   QVERIFY(result.err.isEmpty());
   QCOMPARE(result.out, expected);
 
@@ -140,6 +148,41 @@ void tst_CliDetect::portCannotBeOpened()
   QVERIFY(result.out.isEmpty());
   QCOMPARE(result.err,
            QByteArray("Error initalizing serial port!\n/dev/wevo-no-such-port: No such file or directory\n"));
+}
+
+void tst_CliDetect::lostLineIsTold()
+{
+  // A device server that takes every connection and drops it at once.
+  const int nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  QVERIFY(nListen >= 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  QVERIFY(::bind(nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+  QVERIFY(::listen(nListen, 8) == 0);
+  socklen_t nLength = sizeof address;
+  QVERIFY(::getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength) == 0);
+  std::atomic<bool> bStop = false;
+  std::thread server([&] {
+    while (!bStop) {
+      pollfd pfd = {nListen, POLLIN, 0};
+      if (::poll(&pfd, 1, 50) > 0) {
+        const int nClient = ::accept(nListen, nullptr, nullptr);
+        if (nClient >= 0)
+          ::close(nClient);
+      }
+    }
+  });
+  const QString strUrl = QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(address.sin_port));
+  const CCliResult result = RunCli(QStringList{"detect", "--port", strUrl} + DETECT_TIMING);
+  bStop = true;
+  server.join();
+  ::close(nListen);
+  QVERIFY(result.bFinished);
+  QCOMPARE(result.nExit, 1);
+  QVERIFY2(
+      result.err.contains("The line was lost during the scan; addresses 01 to 99 were left as they were."),
+      result.err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CliDetect)

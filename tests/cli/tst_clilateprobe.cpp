@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -38,16 +39,16 @@ void tst_CliLateProbe::everyRecordUnderItsOwnAddress_data()
   QTest::addColumn<QString>("strTiming");
   QTest::addColumn<int>("nLateMs");
   QTest::addColumn<QList<int>>("lateScales");
-  // Records under another address are allowed only among the first this many printouts of each
-  // indicator: none up to 150 ms; later than the least guard, those before an indicator's first
-  // late reply has been seen.
-  QTest::addColumn<int>("nEarlyWrong");
+  // Whether records of an indicator's first printout may land under another address: later than
+  // the least guard, the first late reply of an indicator not yet seen late may be taken by the
+  // next read; up to 150 ms none may.
+  QTest::addColumn<bool>("bFirstMayBeWrong");
   for (const QString& strTiming : {QStringLiteral("described"), QStringLiteral("fast")}) {
     const QByteArray timing = strTiming.toLatin1();
-    QTest::newRow(timing + " 60 ms, one late") << strTiming << 60 << QList<int>{2} << 0;
-    QTest::newRow(timing + " 150 ms, one late") << strTiming << 150 << QList<int>{4} << 0;
-    QTest::newRow(timing + " 150 ms, two late") << strTiming << 150 << QList<int>{2, 3} << 0;
-    QTest::newRow(timing + " 300 ms, two late") << strTiming << 300 << QList<int>{1, 3} << 3;
+    QTest::newRow(timing + " 60 ms, one late") << strTiming << 60 << QList<int>{2} << false;
+    QTest::newRow(timing + " 150 ms, one late") << strTiming << 150 << QList<int>{4} << false;
+    QTest::newRow(timing + " 150 ms, two late") << strTiming << 150 << QList<int>{2, 3} << false;
+    QTest::newRow(timing + " 300 ms, two late") << strTiming << 300 << QList<int>{1, 3} << true;
   }
 }
 
@@ -56,7 +57,7 @@ void tst_CliLateProbe::everyRecordUnderItsOwnAddress()
   QFETCH(QString, strTiming);
   QFETCH(int, nLateMs);
   QFETCH(QList<int>, lateScales);
-  QFETCH(int, nEarlyWrong);
+  QFETCH(bool, bFirstMayBeWrong);
 
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
@@ -101,11 +102,20 @@ void tst_CliLateProbe::everyRecordUnderItsOwnAddress()
   QVERIFY(result.bFinished);
   QCOMPARE(result.nExit, 0);
 
-  // What the simulator sent, from its request log.
+  // What the simulator sent, from its request log, and the records of each indicator's first
+  // printout.
   int nSent = 0;
+  QMap<int, QList<QByteArray>> firstPrintout;
   for (const CSimRequest& request : bus.Requests()) {
-    if (request.m_command == "Y" && request.m_bAnswered)
-      nSent += static_cast<int>(request.m_reply.count(" G \r\n"));
+    if (request.m_command != "Y" || !request.m_bAnswered || request.m_reply.isEmpty())
+      continue;
+    nSent += static_cast<int>(request.m_reply.count(" G \r\n"));
+    if (!firstPrintout.contains(request.m_nAddress)) {
+      for (const QByteArray& line : request.m_reply.split('\n')) {
+        if (line.endsWith(" G \r"))
+          firstPrintout[request.m_nAddress] << line.mid(1).trimmed().split(' ').first();
+      }
+    }
   }
   QVERIFY(nSent >= PROBE_SCALES * 3);
 
@@ -125,7 +135,7 @@ void tst_CliLateProbe::everyRecordUnderItsOwnAddress()
       continue;
     }
     ++nWrong;
-    if (std::lround((dGross - nOwner) * 100.0) > nEarlyWrong)
+    if (!bFirstMayBeWrong || !firstPrintout.value(nOwner).contains(fields[3].trimmed()))
       ++nWrongLater;
   }
   int nReported = 0;

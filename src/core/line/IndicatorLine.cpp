@@ -47,6 +47,7 @@ bool CIndicatorLine::OpenPort()
     return false;
   m_nQuietGapMs = static_cast<int>(GetQuietGap().count());
   m_bPortFailed = false;
+  m_bPortDown = false;
   m_late.Start(LineClock::now());
   m_evOffline.Reset();
   m_bOnline = true;
@@ -76,10 +77,7 @@ bool CIndicatorLine::WritePort(const char* pData, qint64 nCount)
 {
   if (!m_bOnline)
     return false;
-  const bool bWritten = m_pPort->Write(pData, nCount);
-  if (!bWritten)
-    m_bPortFailed = true;
-  return bWritten;
+  return m_pPort->Write(pData, nCount);
 }
 
 qint64 CIndicatorLine::ReadAvailable()
@@ -87,6 +85,7 @@ qint64 CIndicatorLine::ReadAvailable()
   if (!m_bOnline)
     return 0;
   const qint64 nWaiting = m_pPort->BytesWaiting();
+  m_bPortDown = nWaiting < 0;
   if (nWaiting < 0)
     m_bPortFailed = true;
   if (nWaiting <= 0)

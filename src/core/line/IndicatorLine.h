@@ -234,6 +234,7 @@ private:
   bool m_bFinishing;    // the worker ends as soon as its queue is empty
   std::atomic<bool> m_bOnline;
   std::atomic<bool> m_bPortFailed = false;
+  bool m_bPortDown = false; // the port failed at the last look and has not come back; the worker's
   CManualResetEvent m_evWorkerStopped;
   CManualResetEvent m_evOffline; // wakes the worker's sleeps when the line goes off-line
   bool m_bChooseTransport;

@@ -192,5 +192,7 @@ void CIndicatorLine::CarryOut(CLineRequest& request)
     bComplete = strReply.endsWith(LINE_LF) || strReply.endsWith(LINE_CR);
   const LineClock::time_point tNow = LineClock::now();
   m_late.OnExchangeEnded(!strReply.isEmpty(), !bComplete, tNow);
-  m_tGuardEnd = m_late.GuardDeadline(GetGuardTime(), tNow);
+  // Nothing can come late over a port that has failed.
+  if (!m_bPortDown)
+    m_tGuardEnd = m_late.GuardDeadline(GetGuardTime(), tNow);
 }
