@@ -72,19 +72,16 @@ QByteArray CIndicatorLine::TakeReceived()
 LineClock::time_point CIndicatorLine::CollectUntil(LineClock::time_point tEnd)
 {
   const LineClock::time_point tLimit = tEnd + std::chrono::milliseconds(m_nRawReplyLimit.load());
-  const std::chrono::milliseconds quietGap(m_nQuietGapMs.load());
-  // Inside a line a reply may pause as long as the described raw read would wait for it.
-  const auto quietInLine = std::chrono::milliseconds(GetPollStep()) * (LINE_RAW_QUIET_POLLS - 1);
+  // A late reply may pause between its lines as long as the described raw read would wait for it:
+  // a guard is a wait on a line that has already gone wrong, and what it cuts off lands elsewhere.
+  const auto quiet = std::chrono::milliseconds(GetPollStep()) * (LINE_RAW_QUIET_POLLS - 1);
   LineClock::time_point tArrival = LineClock::now();
   if (ReadAvailable() > 0)
     tArrival = LineClock::now();
   // A device that never falls silent is cut off at the limit.
   while (m_bOnline && LineClock::now() < tLimit) {
-    LineClock::time_point tUntil = tEnd;
-    if (!m_strRxBuffer.isEmpty()) {
-      const bool bLineEnd = m_strRxBuffer.endsWith(LINE_LF) || m_strRxBuffer.endsWith(LINE_CR);
-      tUntil = std::min(std::max(tEnd, tArrival + (bLineEnd ? quietGap : quietInLine)), tLimit);
-    }
+    const LineClock::time_point tUntil =
+        m_strRxBuffer.isEmpty() ? tEnd : std::min(std::max(tEnd, tArrival + quiet), tLimit);
     if (!WaitForBytes(tUntil) || ReadAvailable() <= 0)
       break;
     tArrival = LineClock::now();
