@@ -108,7 +108,12 @@ protected:
                                                                  : pRequest->m_strReply.size() + 3;
     m_figures.Add(m_model, bRaw, pRequest->m_strFrame.size() + 2, nReply);
     m_figures.m_nElapsedMs = m_timer.elapsed();
-    QueueOne(pRequest->m_nType, pRequest->m_nAddress);
+    // A round is queued again once its last request is served, as the document's polling does.
+    if (pRequest->m_nType == LINE_REQ_LIMITS) {
+      QueueOne(LINE_REQ_PRINTOUT, pRequest->m_nAddress);
+      QueueOne(LINE_REQ_STATUS, pRequest->m_nAddress);
+      QueueOne(LINE_REQ_LIMITS, pRequest->m_nAddress);
+    }
     return true;
   }
 

@@ -128,6 +128,8 @@ public:
 
   // Queue. Each returns EnsureWorker's result: true when a worker had to be started, false when
   // one was running; the polls, listening and set-limits return false and queue nothing off-line.
+  // A poll is not queued while the same one waits; in fast timing a printout or status query is
+  // not queued either while its indicator's limits query, the end of its last round, waits.
   // A command is queued also off-line and waits for the line to come on-line. Its reply is read
   // framed, or with bRawReply as the raw read does (what comes until the line is quiet).
   bool QueueCommand(int nAddress, const QString& strCommand, bool bRawReply = false);
@@ -172,6 +174,11 @@ public:
 
 private:
   bool Enqueue(const CLineRequest& request, bool bUnique);
+  // In fast timing, whether the last polling round of the request's indicator still waits to be
+  // served (its limits query waits): a printout or status query then starts no new round, so that
+  // an empty printout query is always followed by its own indicator's status query. Called under
+  // m_mutex.
+  bool IsRoundOpen(const CLineRequest& request) const;
   bool EnsureWorker();
   void WorkerProc();
   // Takes the head of the queue; null when it is empty, in which case the worker, once idle long

@@ -57,10 +57,21 @@ bool CIndicatorLine::Enqueue(const CLineRequest& request, bool bUnique)
     const bool bSuppress = bUnique && request.m_nType >= LINE_REQ_UNIQUE_FIRST &&
                            request.m_nType <= LINE_REQ_UNIQUE_LAST &&
                            std::find(m_queue.begin(), m_queue.end(), request) != m_queue.end();
-    if (!bSuppress)
+    if (!bSuppress && !IsRoundOpen(request))
       m_queue.push_back(request);
   }
   return EnsureWorker();
+}
+
+bool CIndicatorLine::IsRoundOpen(const CLineRequest& request) const
+{
+  // A round is printout, status, limits: while its limits query waits, the round is not served.
+  if (m_nTiming != LINE_TIMING_FAST ||
+      (request.m_nType != LINE_REQ_PRINTOUT && request.m_nType != LINE_REQ_STATUS))
+    return false;
+  return std::any_of(m_queue.cbegin(), m_queue.cend(), [&request](const CLineRequest& waiting) {
+    return waiting.m_nAddress == request.m_nAddress && waiting.m_nType == LINE_REQ_LIMITS;
+  });
 }
 
 void CIndicatorLine::ClearQueue()

@@ -29,6 +29,8 @@ private slots:
   void framingOnTheWire();
   void duplicatePollsAreSuppressed_data();
   void duplicatePollsAreSuppressed();
+  void fastRoundStartsOnceTheLastIsServed_data();
+  void fastRoundStartsOnceTheLastIsServed();
   void offLineQueuesOnlyCommands();
   void workerEndsWhenIdleAndRestarts();
   void closeDuringExchange();
@@ -226,6 +228,38 @@ void TestIndicatorLineWorker::duplicatePollsAreSuppressed()
   QCOMPARE(ids, expected);
   // Listening sends nothing; the bus saw the seven others.
   QCOMPARE(m_pBus->RequestCount(), 7);
+}
+
+void TestIndicatorLineWorker::fastRoundStartsOnceTheLastIsServed_data()
+{
+  QTest::addColumn<LineTiming>("timing");
+  // The requests waiting after a second polling round was asked for while the first one's printout
+  // query is in flight: the described timing keeps only the rule against a duplicate of a waiting
+  // poll and queues the new printout query; the fast one starts no round before the last is served.
+  QTest::addColumn<int>("nWaiting");
+  QTest::newRow("described") << LINE_TIMING_DESCRIBED << 3;
+  QTest::newRow("fast") << LINE_TIMING_FAST << 2;
+}
+
+void TestIndicatorLineWorker::fastRoundStartsOnceTheLastIsServed()
+{
+  QFETCH(LineTiming, timing);
+  QFETCH(int, nWaiting);
+  m_pLine->SetTiming(timing);
+  GoOnline(1000);
+  // Unanswered, the printout query keeps the worker in its exchange for the whole reply timeout.
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  QVERIFY(m_pBus->SetFaults(5, silent));
+  QVERIFY(m_pLine->QueuePrintoutQuery(5, &m_scale5));
+  QVERIFY(!m_pLine->QueueStatusQuery(5, &m_scale5));
+  QVERIFY(!m_pLine->QueueLimitsQuery(5, &m_scale5));
+  QVERIFY(m_pBus->WaitForRequest(0, WAIT_MS));
+  QCOMPARE(m_pLine->GetQueueCount(), 2);
+  m_pLine->QueuePrintoutQuery(5, &m_scale5);
+  m_pLine->QueueStatusQuery(5, &m_scale5);
+  m_pLine->QueueLimitsQuery(5, &m_scale5);
+  QCOMPARE(m_pLine->GetQueueCount(), nWaiting);
 }
 
 void TestIndicatorLineWorker::offLineQueuesOnlyCommands()
