@@ -76,7 +76,7 @@ public:
     // Listening is seen in the kernel's socket table, so that no probing connection opens the
     // device behind the server's back.
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(IsListening(m_nRawPort) && IsListening(m_nRfcPort))) {
+    while (!(IsLoopbackListening(m_nRawPort) && IsLoopbackListening(m_nRfcPort))) {
       if (m_pProcess->state() != QProcess::Running || std::chrono::steady_clock::now() > tEnd) {
         m_pProcess->waitForFinished(100);
         m_strLog = QString::fromLocal8Bit(m_pProcess->readAll());
@@ -118,22 +118,6 @@ private:
            QStringLiteral("    accepter: tcp,127.0.0.1,%1\n").arg(m_nRawPort) + strConnector +
            QStringLiteral("connection: &rfc2217\n") +
            QStringLiteral("    accepter: telnet(rfc2217),tcp,127.0.0.1,%1\n").arg(m_nRfcPort) + strConnector;
-  }
-
-  // True when a socket of this process tree's kernel listens on 127.0.0.1:nPort.
-  static bool IsListening(quint16 nPort)
-  {
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-      return false;
-    const QByteArray local = "0100007F:" + QByteArray::number(nPort, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n')) {
-      const QList<QByteArray> fields = line.simplified().split(' ');
-      // Field 1 is the local address, field 3 the state; 0A is LISTEN.
-      if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
-        return true;
-    }
-    return false;
   }
 
   QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/wevo-ser2net.XXXXXX")};
