@@ -43,18 +43,24 @@ CMqttPublisherDlg::CMqttPublisherDlg(const QString& strName, CMeasSettings& sett
 
 void CMqttPublisherDlg::accept()
 {
+  // All or nothing: a refused field undoes the fields taken before it.
+  QList<std::pair<QString, QString>> taken;
   for (const QString& strKey : m_settings.GetSettingKeys()) {
     QLineEdit* pEdit = m_fields.value(strKey);
-    if (!pEdit || pEdit->text() == m_settings.GetSetting(strKey))
+    const QString strBefore = m_settings.GetSetting(strKey);
+    if (!pEdit || pEdit->text() == strBefore)
       continue;
     QString strError;
     if (!m_settings.SetSetting(strKey, pEdit->text(), strError)) {
+      for (const auto& [strTakenKey, strOld] : taken)
+        m_settings.SetSetting(strTakenKey, strOld, strError);
       QMessageBox::warning(this, windowTitle(), strError);
       pEdit->setFocus();
       pEdit->selectAll();
       return;
     }
-    m_bChanged = true;
+    taken << std::pair{strKey, strBefore};
   }
+  m_bChanged = m_bChanged || !taken.isEmpty();
   QDialog::accept();
 }

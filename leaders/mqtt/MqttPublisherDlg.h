@@ -7,8 +7,8 @@ class CMeasSettings;
 class QLineEdit;
 
 // The publisher's settings, one field per setting with its help as the tool tip. OK takes every
-// changed field through the measurement's own checks; a refused one is named and the dialog
-// stays open with the field selected.
+// changed field through the measurement's own checks; a refused one is named, none is taken, and
+// the dialog stays open with that field selected.
 class CMqttPublisherDlg : public QDialog
 {
   Q_OBJECT
