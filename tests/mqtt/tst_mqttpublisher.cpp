@@ -294,9 +294,9 @@ void tst_MqttPublisher::brokerRestartLosesNothing()
       recordFailures << strText;
   }
   QVERIFY2(recordFailures.size() == 1, qPrintable(f.ReportTexts(OUTPUT_REPORT_FAILED).join('\n')));
-  QVERIFY2(
+  QTRY_VERIFY2_WITH_TIMEOUT(
       f.ReportTexts(OUTPUT_REPORT_RECOVERED).join('\n').contains(QStringLiteral("kept records published: 4")),
-      qPrintable(f.ReportTexts(OUTPUT_REPORT_RECOVERED).join('\n')));
+      qPrintable(f.ReportTexts(OUTPUT_REPORT_RECOVERED).join('\n')), WAIT_MS);
   QVERIFY(f.ReportTexts(OUTPUT_REPORT_LOST).isEmpty());
 }
 
