@@ -108,17 +108,23 @@ bool CMqttPublisher::EnsureStarted()
   m_strSettingsError.clear();
   m_pDelivery = std::make_unique<COutputDelivery>(&m_target);
   QObject::connect(m_pDelivery.get(), &COutputDelivery::Reported, &m_context,
-                   [this](int nKind, qsizetype nRecords) {
+                   [this](int nKind, qsizetype nRecords, const QString&, const QString& strUnkept) {
                      static const std::map<int, QString> texts = {
                          {OUTPUT_REPORT_FAILED, MQTT_REPORT_FAILED},
                          {OUTPUT_REPORT_RECOVERED, MQTT_REPORT_RECOVERED},
                          {OUTPUT_REPORT_SPOOL_FULL, MQTT_REPORT_SPOOL_FULL},
                          {OUTPUT_REPORT_LOST, MQTT_REPORT_LOST},
                          {OUTPUT_REPORT_KEPT, MQTT_REPORT_KEPT},
+                         {OUTPUT_REPORT_NOT_KEPT, MQTT_REPORT_NOT_KEPT},
                      };
                      const auto it = texts.find(nKind);
-                     if (it != texts.end())
-                       Report(nKind, nRecords, it->second.arg(m_strName).arg(nRecords));
+                     if (it == texts.end())
+                       return;
+                     QString strText = it->second.arg(m_strName).arg(nRecords);
+                     // Records held in memory only are lost with the program: the user is told why.
+                     if (!strUnkept.isEmpty())
+                       strText += QLatin1Char(' ') + MQTT_REPORT_UNKEPT.arg(strUnkept);
+                     Report(nKind, nRecords, strText);
                    });
   m_pDelivery->Start(GetSpoolPath(m_config.m_strBroker, m_connection.m_topicRoot));
   m_bStarted = true;

@@ -62,6 +62,10 @@ inline const QString MQTT_REPORT_RECOVERED =
 inline const QString MQTT_REPORT_SPOOL_FULL =
     QStringLiteral("MQTT publisher %1 keeps no more than %2 records; newer records are dropped.");
 inline const QString MQTT_REPORT_LOST = QStringLiteral("MQTT publisher %1: records lost: %2.");
+inline const QString MQTT_REPORT_NOT_KEPT =
+    QStringLiteral("MQTT publisher %1 (%2 waiting): records cannot be kept in the spool file.");
+inline const QString MQTT_REPORT_UNKEPT =
+    QStringLiteral("Until the broker takes them they are in memory only: %1.");
 inline const QString MQTT_REPORT_KEPT =
     QStringLiteral("MQTT publisher %1: records kept for the next start: %2.");
 // The texts of the status topic.

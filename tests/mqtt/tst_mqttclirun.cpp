@@ -80,8 +80,13 @@ void tst_MqttCliRun::runPublishesRecordsAndState()
   run.start(CliProgramPath(), {QStringLiteral("run"), strSetup});
   QVERIFY(run.waitForStarted());
 
-  QTRY_VERIFY_WITH_TIMEOUT(!early.On(Topic(1, "state")).isEmpty() && !early.On(Topic(2, "state")).isEmpty(),
-                           WAIT_MS);
+  QByteArray err;
+  const auto told = [&] {
+    err += run.readAllStandardError();
+    return QString::fromLocal8Bit(err) + QStringLiteral("\nbroker: ") + broker.Log();
+  };
+  QTRY_VERIFY2_WITH_TIMEOUT(!early.On(Topic(1, "state")).isEmpty() && !early.On(Topic(2, "state")).isEmpty(),
+                            qPrintable(told()), WAIT_MS);
   const QList<std::pair<int, int>> printouts = {{1, 3}, {2, 2}};
   for (const auto& [nAddress, nCount] : printouts) {
     for (int i = 0; i < nCount; ++i)
@@ -103,7 +108,7 @@ void tst_MqttCliRun::runPublishesRecordsAndState()
   run.terminate();
   QVERIFY(run.waitForFinished(WAIT_MS));
   QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-  const QByteArray err = run.readAllStandardError();
+  told();
   QVERIFY2(run.exitCode() == 0, err.constData());
   QVERIFY(!err.contains(MQTT_TEST_PASSWORD.toUtf8()));
   const QByteArray status = (MQTT_TEST_ROOT + QStringLiteral("/status")).toUtf8();

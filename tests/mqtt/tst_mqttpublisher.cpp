@@ -195,11 +195,22 @@ void tst_MqttPublisher::recordsAndRetainedState()
   QVERIFY(!state7.contains(QStringLiteral("display")));
   QCOMPARE(late.On(status).first().m_payload, QByteArray("online"));
 
-  // Unchanged indicators are polled on and on, yet their state is not sent again.
+  // Unchanged indicators are polled on and on, yet a state is sent only when it differs from the
+  // one before in more than its times (a reply lost on a busy machine is such a change).
   const qsizetype nStates9 = States(early, 9).size();
   const int nPolls = bus.RequestCount();
-  QTRY_VERIFY_WITH_TIMEOUT(bus.RequestCount() > nPolls + 30, WAIT_MS);
-  QCOMPARE(States(early, 9).size(), nStates9);
+  QTRY_VERIFY_WITH_TIMEOUT(bus.RequestCount() > nPolls + 60, WAIT_MS);
+  const QList<CMqttMessage> quiet = States(early, 9);
+  QVERIFY2(quiet.size() - nStates9 < 10, qPrintable(QString::number(quiet.size() - nStates9)));
+  for (qsizetype i = 1; i < quiet.size(); ++i) {
+    QJsonObject previous = quiet.at(i - 1).Json();
+    QJsonObject current = quiet.at(i).Json();
+    for (const char* pTime : {"time", "lastGoodReply"}) {
+      previous.remove(QLatin1String(pTime));
+      current.remove(QLatin1String(pTime));
+    }
+    QVERIFY2(previous != current, quiet.at(i).m_payload.constData());
+  }
   // A change is.
   QVERIFY(bus.SetLoad(9, 4.25));
   QTRY_VERIFY_WITH_TIMEOUT(
