@@ -97,11 +97,17 @@ bool CStatisticsModel::OpenDatabase()
     m_strError.clear();
     return false;
   }
-  auto pDatabase = std::make_unique<CRecordDatabase>();
-  if (!pDatabase->Open(strDatabase, m_strError))
+  if (m_sinceFailure.isValid() && !m_sinceFailure.hasExpired(STATS_RETRY_MS) &&
+      strDatabase == m_strOpenDatabase)
     return false;
-  m_pDatabase = std::move(pDatabase);
   m_strOpenDatabase = strDatabase;
+  auto pDatabase = std::make_unique<CRecordDatabase>();
+  if (!pDatabase->Open(strDatabase, m_strError)) {
+    m_sinceFailure.start();
+    return false;
+  }
+  m_sinceFailure.invalidate();
+  m_pDatabase = std::move(pDatabase);
   return true;
 }
 
@@ -111,6 +117,7 @@ bool CStatisticsModel::Reload()
   bool bOk = m_filter.m_nAddress > 0 && OpenDatabase();
   if (bOk && !m_pDatabase->Query(m_filter, m_rows, m_strError)) {
     m_pDatabase.reset();
+    m_sinceFailure.start();
     bOk = false;
   }
   if (bOk)
@@ -138,6 +145,7 @@ bool CStatisticsModel::Refresh()
   std::vector<CWeighingRecord> rows;
   if (!m_pDatabase->Query(after, rows, m_strError)) {
     m_pDatabase.reset();
+    m_sinceFailure.start();
     emit Changed();
     return false;
   }

@@ -6,6 +6,7 @@
 #include "records/RecordDatabase.h"
 #include "records/RecordFilter.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -75,4 +76,8 @@ private:
   CRecordStatistics m_stats;
   CNominalQuantity m_nominal;
   QString m_strError;
+  // After a failed connection the window waits this long before it tries again, so that a server
+  // that does not answer holds up the user-interface thread at most once in that time.
+  static constexpr qint64 STATS_RETRY_MS = 30000;
+  QElapsedTimer m_sinceFailure;
 };
