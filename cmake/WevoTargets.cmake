@@ -57,10 +57,12 @@ function(wevo_add_test source)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  # State such as the outputs' spool files, and data such as the records databases, stay in the build
-  # tree, never in the user's own.
+  # State such as the outputs' spool files, data such as the records databases, and the settings of
+  # the programs a test starts stay in the build tree, never in the user's own, each test apart from
+  # the others that run beside it.
   set(env "QT_QPA_PLATFORM=offscreen" "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name}"
-          "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}")
+          "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}"
+          "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}")
   if(WEVO_SANITIZE)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()

@@ -6,9 +6,9 @@
 #include "core/doc/Prompt.h"
 #include "core/doc/WevoDoc.h"
 #include "core/line/IndicatorLine.h"
+#include "tests/support/PrivateUserSettings.h"
 
 #include <QList>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -52,10 +52,4 @@ inline void SaveShot(QWidget* pWidget, const QString& strName)
   const QString strDir = qEnvironmentVariable("WEVO_SHOT_DIR");
   if (!strDir.isEmpty())
     pWidget->grab().save(strDir + QLatin1Char('/') + strName + QStringLiteral(".png"));
-}
-
-// Settings and state of the tests stay away from the user's own.
-inline void IsolateUserSettings()
-{
-  QStandardPaths::setTestModeEnabled(true);
 }

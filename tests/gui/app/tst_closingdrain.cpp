@@ -47,13 +47,8 @@ class tst_ClosingDrain : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase()
-  {
-    IsolateUserSettings();
-    // The program's settings that the signal test gives stay in this process, away from other tests.
-    QVERIFY(m_config.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-  }
+  // The program's settings that the signal test gives stay in this process, away from other tests.
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
   void signalClosesWithoutAsking_data();
   void signalClosesWithoutAsking();
 
@@ -108,9 +103,6 @@ private slots:
     QVERIFY2(log.contains("Silo") && log.contains("7.25"), log.constData());
     QVERIFY(prompt.m_texts.isEmpty());
   }
-
-private:
-  QTemporaryDir m_config;
 };
 
 // A signal that ends the program closes every document as quitting does, without a question: the

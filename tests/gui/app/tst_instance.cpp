@@ -19,7 +19,7 @@ class tst_Instance : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { IsolateUserSettings(); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
 
   void secondStartHandsItsFileOver()
   {

@@ -62,7 +62,7 @@ class tst_MainFrame : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { IsolateUserSettings(); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
   void init() { QSettings(QStringLiteral("Brelix"), QStringLiteral("Wevo")).clear(); }
 
   void untitledDocumentsAndSaveQuestion_data()

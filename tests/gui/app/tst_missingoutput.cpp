@@ -25,7 +25,7 @@ class tst_MissingOutput : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { IsolateUserSettings(); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
 
   void toldOnceWhenOpened()
   {

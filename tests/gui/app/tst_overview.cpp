@@ -41,7 +41,7 @@ class tst_Overview : public QObject
 private slots:
   void initTestCase()
   {
-    IsolateUserSettings();
+    QVERIFY(IsolateUserSettings());
     QVERIFY(m_dir.isValid());
     QVERIFY(m_bus.OpenPty());
     for (int nAddress : {2, 5, 9})

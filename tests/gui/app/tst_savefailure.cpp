@@ -28,7 +28,7 @@ class tst_SaveFailure : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { IsolateUserSettings(); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
 
   void saveOnFullDisk()
   {

@@ -46,7 +46,7 @@ class tst_Startup : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { IsolateUserSettings(); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
   void init()
   {
     QSettings(QStringLiteral("Brelix"), QStringLiteral("Wevo")).clear();

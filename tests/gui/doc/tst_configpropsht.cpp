@@ -7,13 +7,13 @@
 #include "sim/SimBus.h"
 #include "tests/gui/ModalScript.h"
 #include "tests/support/DocFakes.h"
+#include "tests/support/PrivateUserSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -72,7 +72,7 @@ class TestConfigPropSht : public QObject
 
 private slots:
   // The page reads and writes this computer's timing choice: never the user's own settings.
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
 
   void okWithoutChangeBringsAnOnlineDocumentBack()
   {

@@ -14,6 +14,7 @@
 #include "gui/output/OutputPropDlg.h"
 #include "sim/SimBus.h"
 #include "tests/gui/ModalScript.h"
+#include "tests/support/PrivateUserSettings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -64,7 +64,7 @@ class TestSettingsFromNothing : public QObject
   Q_OBJECT
 
 private slots:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
 
   void newSetUpFromNothing()
   {

@@ -5,6 +5,7 @@
 #include "gui/line/SerialConfigDlg.h"
 #include "sim/SimBus.h"
 #include "tests/gui/ModalScript.h"
+#include "tests/support/PrivateUserSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,7 +43,7 @@ class TestSerialConfigDlg : public QObject
 
 private slots:
   // The page reads and writes this computer's timing choice: never the user's own settings.
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() { QVERIFY(IsolateUserSettings()); }
 
   void dataBitsFollowTheParity()
   {
