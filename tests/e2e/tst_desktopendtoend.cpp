@@ -11,12 +11,15 @@
 #include "records/RecordDatabase.h"
 #include "sim/SimBus.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -124,6 +127,7 @@ private slots:
 
     m_wevo.setProcessEnvironment(ProgramEnvironment());
     m_wevo.setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithTheTest(m_wevo);
     m_wevo.start(QStringLiteral(WEVO_BIN_DIR "/wevo"), {QStringLiteral("--no-splash"), strSetup});
     QVERIFY2(m_wevo.waitForStarted(START_MS), qPrintable(m_wevo.errorString()));
 
@@ -185,11 +189,13 @@ private slots:
 private:
   void StartServer()
   {
-    // The server picks a free display itself and names it on its output. Its own log and the window
-    // manager's go nowhere: a pipe nobody reads would stop them once it is full.
+    // The server picks a free display itself and names it on its output. Its own log goes nowhere and
+    // the window manager's to a file: a pipe nobody reads would stop them once it is full.
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-    m_wm.setStandardOutputFile(QProcess::nullDevice());
-    m_wm.setStandardErrorFile(QProcess::nullDevice());
+    m_wm.setProcessChannelMode(QProcess::MergedChannels);
+    m_wm.setStandardOutputFile(m_dir.filePath(QStringLiteral("openbox.log")));
+    EndWithTheTest(m_xvfb);
+    EndWithTheTest(m_wm);
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -203,7 +209,27 @@ private:
     QVERIFY(m_wm.waitForStarted(START_MS));
     // A window mapped while the manager is still taking over the screen can stay unseen; the
     // manager is ready once it names the current desktop.
-    QTRY_VERIFY_WITH_TIMEOUT(RunTool(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}), START_MS);
+    QTRY_VERIFY2_WITH_TIMEOUT(RunTool(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}),
+                              qPrintable(WindowManagerState()), START_MS);
+  }
+
+  // Whether the window manager still runs and what it said, for a start that failed.
+  QString WindowManagerState() const
+  {
+    QFile log(m_dir.filePath(QStringLiteral("openbox.log")));
+    const QString strLog = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    const QString strState = m_wm.state() == QProcess::Running
+                                 ? QStringLiteral("running")
+                                 : QStringLiteral("ended with %1").arg(m_wm.exitCode());
+    return QStringLiteral("openbox on %1 %2: %3").arg(m_strDisplay, strState, strLog);
+  }
+
+  // A test killed by its time limit must take its server, window manager and program with it: a
+  // program left running keeps reopening its indicator line's path, and so takes the
+  // pseudo-terminal of whichever later test is given the same number.
+  static void EndWithTheTest(QProcess& process)
+  {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   }
 
   QProcessEnvironment ProgramEnvironment() const
