@@ -3,6 +3,7 @@
 #include "sim/SimBus.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
+#include "tests/support/RefusingLoopbackPort.h"
 #include "tests/support/Ser2netServer.h"
 #include "tests/support/SimBusStart.h"
 
@@ -68,6 +69,9 @@ private slots:
   void newStoresTheUrl();
   void unreachablePortSaysWhy_data();
   void unreachablePortSaysWhy();
+
+private:
+  CRefusingLoopbackPort m_refusing;
 };
 
 void TestCliNetwork::detectAndSendOverTcpToTheSimulator()
@@ -99,23 +103,40 @@ void TestCliNetwork::runOverRfc2217()
   QTemporaryDir dir;
   CRunSetup setup;
   setup.m_strPort = server.RfcUrl();
-  setup.m_nReplyTimeout = 20;
+  // Far above what a busy machine delays an answer by, so that every poll is answered; it costs
+  // nothing, as the one indicator always answers.
+  setup.m_nReplyTimeout = 1000;
   setup.m_bOnline = true;
   setup.m_scales = {{7, QStringLiteral("Hopper"), 250}};
   setup.m_strLogPath = dir.filePath(QStringLiteral("weighing.log"));
   const QString strPath = dir.filePath(QStringLiteral("run.rv3"));
   QVERIFY(setup.Write(strPath));
 
-  const CCliResult result = RunCli({"run", strPath, "--events", "--for", "2.5"});
-  QVERIFY(result.bFinished);
-  QCOMPARE(result.nExit, 0);
-  QVERIFY2(result.err.isEmpty(), result.err.constData());
-  const QList<QJsonObject> status = EventsOf(result.out, "status", 7);
-  QVERIFY(!status.isEmpty());
+  // The run lasts until the printout has come through and the panel shows the load, then ends by
+  // SIGTERM as a service's does: how long that takes depends on the machine, not on the line.
+  QProcess run;
+  QByteArray out;
+  connect(&run, &QProcess::readyReadStandardOutput, this, [&] { out += run.readAllStandardOutput(); });
+  run.start(CliProgramPath(), {"run", strPath, "--events"});
+  QVERIFY(run.waitForStarted(WAIT_MS));
+  const auto shown = [&out] {
+    const QList<QJsonObject> status = EventsOf(out, "status", 7);
+    return !status.isEmpty() &&
+           status.last().value("display").toString().remove(' ') == QLatin1String("12.50");
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(!EventsOf(out, "reading", 7).isEmpty() && shown(), 60000);
+  run.terminate();
+  QVERIFY(run.waitForFinished(WAIT_MS));
+  out += run.readAllStandardOutput();
+  QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(run.exitCode(), 0);
+  const QByteArray err = run.readAllStandardError();
+  QVERIFY2(err.isEmpty(), err.constData());
+  const QList<QJsonObject> status = EventsOf(out, "status", 7);
   QCOMPARE(status.last().value("commError").toBool(true), false);
   QCOMPARE(status.last().value("display").toString().remove(' '), QStringLiteral("12.50"));
   // The printout came through the server to the measurement like over a cable.
-  QCOMPARE(EventsOf(result.out, "reading", 7).size(), 1);
+  QCOMPARE(EventsOf(out, "reading", 7).size(), 1);
 }
 
 void TestCliNetwork::newStoresTheUrl()
@@ -135,7 +156,8 @@ void TestCliNetwork::unreachablePortSaysWhy_data()
 {
   QTest::addColumn<QString>("port");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("refused") << QStringLiteral("socket://127.0.0.1:%1").arg(FreeLoopbackPort())
+  QVERIFY(m_refusing.Port() != 0);
+  QTest::newRow("refused") << QStringLiteral("socket://127.0.0.1:%1").arg(m_refusing.Port())
                            << QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
   QTest::newRow("no port") << QStringLiteral("rfc2217://127.0.0.1")
                            << QStringLiteral("the port number is missing (host:port).");
