@@ -1,6 +1,7 @@
 // The serial output kind with a network port name: records reach the device behind ser2net.
 #include "core/output/SerialOutput.h"
 #include "sim/SimBus.h"
+#include "tests/support/RefusingLoopbackPort.h"
 #include "tests/support/Ser2netServer.h"
 #include "tests/support/TtySettings.h"
 
@@ -59,8 +60,10 @@ void TestNetworkSerialOutput::recordsReachTheDevice()
 
 void TestNetworkSerialOutput::unreachableServerFailsOpen()
 {
+  const CRefusingLoopbackPort refusing;
+  QVERIFY(refusing.Port() != 0);
   CSerialOutput output;
-  output.m_strPort = QStringLiteral("socket://127.0.0.1:%1").arg(FreeLoopbackPort());
+  output.m_strPort = QStringLiteral("socket://127.0.0.1:%1").arg(refusing.Port());
   QCOMPARE(output.Open(), -1);
   QVERIFY(!output.IsOpen());
   QCOMPARE(output.Write("x", 1), -1);

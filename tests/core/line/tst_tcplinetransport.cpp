@@ -7,7 +7,7 @@
 #include "sim/SimBus.h"
 #include "sim/SimTcpRelay.h"
 #include "tests/support/CompletionRecorder.h"
-#include "tests/support/LoopbackPort.h"
+#include "tests/support/RefusingLoopbackPort.h"
 #include "tests/support/StatusPoller.h"
 
 #include <QTest>
@@ -96,6 +96,7 @@ private:
   std::unique_ptr<CSimTcpRelay> m_pRelay;
   std::unique_ptr<CIndicatorLine> m_pLine;
   std::unique_ptr<CCompletionRecorder> m_pRecorder;
+  CRefusingLoopbackPort m_refusing;
 };
 
 void TestTcpLineTransport::init()
@@ -147,7 +148,8 @@ void TestTcpLineTransport::openFails_data()
 {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("error");
-  const quint16 nUnused = FreeLoopbackPort();
+  const quint16 nUnused = m_refusing.Port();
+  QVERIFY(nUnused != 0);
   QTest::newRow("refused") << Url(nUnused)
                            << Url(nUnused) + ": " + QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
   const QString strBad = QStringLiteral("socket://127.0.0.1");
