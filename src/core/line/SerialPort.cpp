@@ -153,8 +153,10 @@ bool CSerialPort::Open(const CPortSettings& settings)
   m_settings = settings;
   m_strPath = DevicePath(settings.m_strDevice);
   m_trace.SetDevice(m_strPath);
-  if (!OpenDevice())
+  if (!OpenDevice()) {
+    m_lockFile.Release();
     return false;
+  }
   m_bOpen = true;
   return true;
 }
@@ -184,6 +186,15 @@ bool CSerialPort::OpenDevice()
     ::close(m_fd);
     m_fd = -1;
     Fail(HeldText(m_strPath));
+    return false;
+  }
+  // Programs that honour only lock files (minicom as root, Qt SerialPort) learn from ours that the
+  // port is taken, and a lock of theirs keeps us off it.
+  qint64 nHolder = 0;
+  if (!m_lockFile.IsHeld() && !m_lockFile.Acquire(m_strPath, nHolder)) {
+    ::close(m_fd);
+    m_fd = -1;
+    Fail(CoreString(IDS_PORT_ERROR_HELD_BY).arg(nHolder));
     return false;
   }
   ::ioctl(m_fd, TIOCEXCL);
@@ -278,6 +289,7 @@ void CSerialPort::Close()
   if (m_bOpen)
     m_trace.Note(QStringLiteral("closed"));
   CloseDevice();
+  m_lockFile.Release();
   m_bOpen = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/line/LineTransport.h"
+#include "core/line/PortLockFile.h"
 #include "core/line/PortTrace.h"
 
 #include <QString>
@@ -76,4 +77,6 @@ private:
   std::unique_ptr<serial_rs485> m_pRs485Saved;
   std::chrono::steady_clock::time_point m_tLastAttempt;
   CPortTrace m_trace;
+  // Kept from Open to Close, also while the device is lost, so no other program takes the name.
+  CPortLockFile m_lockFile;
 };
