@@ -31,6 +31,8 @@ constexpr QRgb DISPLAY_TEXT = qRgb(255, 50, 50);
 // The Statistics window's net weights, in the trend and the histogram.
 constexpr QRgb STATISTICS_NET = qRgb(0, 90, 200);
 constexpr quint16 RECORDS_LEADER_ID = 2;
+// The minimize button of a panel's frame from the centre of its accept lamp.
+constexpr QPoint PANEL_MINIMIZE_BUTTON(172, -90);
 
 // The pixels of one colour on a screen picture: how many, and the centre of their bounding box.
 struct CColourSpot
@@ -52,6 +54,22 @@ CColourSpot FindColour(const QImage& image, QRgb rgb)
     }
   }
   return spot;
+}
+
+// Pixels in the lower part of the screen, where the Indicators window docks below the panel, of
+// about the colour of trouble: text is drawn smoothed, so few of its pixels are the exact colour.
+int TroublePixels(const QImage& image)
+{
+  int nCount = 0;
+  for (int y = image.height() * 2 / 3; y < image.height(); ++y) {
+    const auto* pLine = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = pLine[x];
+      if (qRed(rgb) >= 0x90 && qRed(rgb) <= 0xd0 && qGreen(rgb) < 0x40 && qBlue(rgb) < 0x40)
+        ++nCount;
+    }
+  }
+  return nCount;
 }
 
 QRect ControlOnPicture(int nId)
@@ -143,6 +161,7 @@ private slots:
     // The accept lamp fixes where the panel is; the other lamps and the keys sit at their places on
     // the same picture, the over lamps dark.
     const QPoint ptPanel = accept.rcBounds.center() - ControlOnPicture(1009).center();
+    m_ptAccept = accept.rcBounds.center();
     QCOMPARE(screen.pixel(ptPanel + ControlOnPicture(1009).center()) & 0xFFFFFF, ACCEPT_LIT & 0xFFFFFF);
     for (int nOverLamp : {1010, 1013})
       QCOMPARE(screen.pixel(ptPanel + ControlOnPicture(nOverLamp).center()) & 0xFFFFFF,
@@ -153,6 +172,45 @@ private slots:
                     {QStringLiteral("mousemove"), QString::number(ptKey.x()), QString::number(ptKey.y()),
                      QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_VERIFY_WITH_TIMEOUT(ReceivedSince(nBefore, "VB4"), LIVE_MS);
+  }
+
+  // Runs after the panel test, on the same program: the Indicators window, opened from its key,
+  // shows the indicator that stops answering in the colour of trouble, and the window menu brings
+  // a minimized panel back.
+  void silentIndicatorStandsOutInTheIndicatorsWindow()
+  {
+    if (m_wevo.state() != QProcess::Running)
+      QSKIP("the program did not start");
+    QVERIFY(Key(QStringLiteral("ctrl+shift+i")));
+    // Its rows drawn: the indicator answers, so nothing is in the colour of trouble yet.
+    QTRY_VERIFY_WITH_TIMEOUT(TroublePixels(Grab()) == 0, LIVE_MS);
+    CSimFaults silent;
+    silent.m_bSilent = true;
+    QVERIFY(m_bus.SetFaults(ADDRESS, silent));
+    QImage screen;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = Grab(), TroublePixels(screen) > 20), LIVE_MS);
+    SaveForALook(screen, QStringLiteral("endtoend-indicators"));
+    QVERIFY(m_bus.SetFaults(ADDRESS, CSimFaults()));
+    QTRY_VERIFY_WITH_TIMEOUT(TroublePixels(Grab()) == 0, LIVE_MS);
+  }
+
+  void minimizedPanelRestoredFromTheWindowMenu()
+  {
+    if (m_wevo.state() != QProcess::Running)
+      QSKIP("the program did not start");
+    // The panel is the first window of the set-up: Window > 1 activates it. Minimized, its lit
+    // accept lamp leaves the screen; chosen from the menu, the whole panel is back.
+    QTRY_VERIFY_WITH_TIMEOUT(FindColour(Grab(), ACCEPT_LIT).nCount > 20, LIVE_MS);
+    const QPoint ptMinimize = m_ptAccept + PANEL_MINIMIZE_BUTTON;
+    QVERIFY(RunTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(ptMinimize.x()),
+                     QString::number(ptMinimize.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(FindColour(Grab(), ACCEPT_LIT).nCount == 0, LIVE_MS);
+    QVERIFY(Key(QStringLiteral("alt+w")));
+    QVERIFY(Key(QStringLiteral("1")));
+    QImage screen;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = Grab(), FindColour(screen, ACCEPT_LIT).nCount > 20), LIVE_MS);
+    SaveForALook(screen, QStringLiteral("endtoend-restored"));
   }
 
   void statisticsWindowShowsTheRecords()
@@ -304,8 +362,26 @@ private:
       screen.save(strDir + QLatin1Char('/') + strName + QStringLiteral(".png"));
   }
 
+  // Presses keys in the program's main window.
+  bool Key(const QString& strKeys) const
+  {
+    QProcess search;
+    search.setProcessEnvironment(ProgramEnvironment());
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Wevo")});
+    if (!search.waitForFinished(START_MS))
+      return false;
+    const QString strWindow =
+        QString::fromLatin1(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    return !strWindow.isEmpty() &&
+           RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                               strWindow, QStringLiteral("key"), strKeys});
+  }
+
   QTemporaryDir m_dir;
   QString m_strDisplay;
+  // The accept lamp's centre on the screen, as the first test found it.
+  QPoint m_ptAccept;
   QProcess m_xvfb;
   QProcess m_wm;
   QProcess m_wevo;

@@ -32,6 +32,9 @@ int CDesktopPrompt::MessageBox(const QString& strText, int nIcon, int nButtons)
     buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
 
   QMessageBox box(icon, GuiString(IDS_APP_TITLE), strText, buttons, m_pParent);
+  // Above every window of the program, tool windows such as a display output's included, which
+  // would otherwise hide a box the program waits on.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   switch (box.exec()) {
   case QMessageBox::Ok:
     return PROMPT_ANSWER_OK;

@@ -17,6 +17,7 @@
 #include "gui/help/LeaderHelpList.h"
 #include "gui/output/OutputKindDialogs.h"
 #include "gui/pictures/AboutBox.h"
+#include "gui/pictures/LinkLabel.h"
 #include "gui/records/StatisticsWnd.h"
 
 #include <QApplication>
@@ -202,7 +203,8 @@ void CMainFrame::CreateActions()
   connect(a.m_pArrange, &QAction::triggered, this, &CMainFrame::OnWindowArrange);
   connect(a.m_pContextHelp, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
   for (QAction* pHelp : {a.m_pHelp, a.m_pHelpIndex, a.m_pHelpTopics})
-    connect(pHelp, &QAction::triggered, this, [] { CHelpPages::Open(QStringLiteral("index.html")); });
+    connect(pHelp, &QAction::triggered, this,
+            [this] { ShowHelpResult(CHelpPages::Open(QStringLiteral("index.html"))); });
 }
 
 void CMainFrame::CreateMenus()
@@ -243,9 +245,9 @@ void CMainFrame::CreateMenus()
   pHelp->addAction(a.m_pAbout);
   m_pHelpList = new CLeaderHelpList(*m_pLeaders, a.m_pLeaders, this);
   connect(pHelp, &QMenu::aboutToShow, this, [this, pHelp] { m_pHelpList->UpdateMenu(pHelp); });
-  connect(m_pHelpList, &CLeaderHelpList::HelpFileChosen, this, [](const QString& strPath) {
+  connect(m_pHelpList, &CLeaderHelpList::HelpFileChosen, this, [this](const QString& strPath) {
     if (!strPath.isEmpty())
-      CHelpPages::OpenFile(strPath);
+      ShowHelpResult(CHelpPages::OpenFile(strPath));
   });
 
   m_menusNoDoc = {pFileNoDoc, pViewNoDoc, pHelp};
@@ -384,6 +386,13 @@ void CMainFrame::OnWindowArrange()
     pWindow->move(nX, m_pArea->viewport()->height() - pWindow->height());
     nX += pWindow->width();
   }
+}
+
+void CMainFrame::ShowHelpResult(bool bOpened)
+{
+  // Without a browser to start the help says so, as the About box's link does.
+  if (!bOpened)
+    m_pPrompt->MessageBox(CLinkLabel::ErrorText(LINK_NO_BROWSER), PROMPT_ICON_WARNING, PROMPT_BUTTONS_OK);
 }
 
 void CMainFrame::SyncOverview()

@@ -77,6 +77,7 @@ private:
   void UpdateWindowMenu(QMenu* pMenu);
   void ChooseMoreWindows();
   void SyncOverview();
+  void ShowHelpResult(bool bOpened);
 
   // The frame's own leaders, for the Help menu only: loaded first, unloaded last.
   std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;

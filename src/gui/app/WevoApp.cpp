@@ -9,8 +9,11 @@
 #include "gui/app/TerminalTemplate.h"
 #include "gui/pictures/SplashWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontInfo>
 #include <QLayout>
 #include <QScreen>
 #include <QSettings>
@@ -46,6 +49,7 @@ std::optional<int> CWevoApp::InitInstance(const QStringList& arguments)
   const QSettings settings(QStringLiteral("Brelix"), QStringLiteral("Wevo"));
   m_pluginPatterns = CMeasLeaderRegistry::SearchPatterns(settings, QCoreApplication::applicationDirPath());
 
+  UseSansFont();
   m_pMainFrame = std::make_unique<CMainFrame>(m_pluginPatterns, m_pPrompt);
   // A session that ends, a service manager or a closed terminal stops the program through its own
   // closing, so that the exchange in flight finishes and its record is written.
@@ -95,4 +99,17 @@ void CWevoApp::OpenHandedFile(const QString& strPath)
     m_pMainFrame->GetTerminalTemplate().OpenDocumentFile(strPath);
   m_pMainFrame->activateWindow();
   m_pMainFrame->raise();
+}
+
+void CWevoApp::UseSansFont()
+{
+  // Where fontconfig answers the toolkit's "sans-serif" with a monospace face (a machine with only
+  // the build's fonts), menus and dialogs would be set in it; a sans face is asked for by name.
+  QFont font = QApplication::font();
+  if (!QFontInfo(font).fixedPitch())
+    return;
+  font.setFamilies(
+      {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
 }

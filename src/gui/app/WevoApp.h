@@ -42,6 +42,7 @@ private:
   // SIGTERM, SIGHUP or SIGINT: every document closes as on quitting, but without a question;
   // unsaved changes go to recovery copies, told on stderr.
   void OnStopSignal();
+  static void UseSansFont();
 
   CPrompt* m_pPrompt;
   QString m_strInstanceName;

@@ -5,6 +5,9 @@
 
 class CPrompt;
 
+// GotoUrl's reason when no browser could be started.
+constexpr int LINK_NO_BROWSER = 2;
+
 // A label that looks and acts like a hyperlink: underlined, blue until followed, purple after,
 // a hand over it and its address as its tool tip. A click opens the address in the browser.
 class CLinkLabel : public QLabel
