@@ -81,11 +81,22 @@ bool CDesktopDemo::Start(QString& strError)
 void CDesktopDemo::LayOut()
 {
   QMdiArea& area = *m_frame.GetMdiArea();
-  const QRect rcPanels = LayOutSideBySide(area);
+  QWidget* pRecords = nullptr;
   for (QWidget* pWindow : QApplication::topLevelWidgets()) {
     if (pWindow->isVisible() && pWindow->windowTitle() == GuiString(IDS_DEMO_WINDOW_TITLE))
-      PlaceRecordsWindow(*pWindow, area, rcPanels);
+      pRecords = pWindow;
   }
+  // Room for the records beside the panels when the panels still fit whole in fewer columns.
+  QRect rcPanels;
+  if (pRecords) {
+    const int nBeside = area.viewport()->width() - RecordsSize(*pRecords).width() - pRecords->width() +
+                        pRecords->findChild<QTextEdit*>()->width();
+    rcPanels = LayOutSideBySide(area, nBeside);
+  }
+  if (!pRecords || rcPanels.bottom() >= area.viewport()->height())
+    rcPanels = LayOutSideBySide(area);
+  if (pRecords)
+    PlaceRecordsWindow(*pRecords, area, rcPanels);
 }
 
 bool CDesktopDemo::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -98,6 +109,18 @@ bool CDesktopDemo::eventFilter(QObject* pWatched, QEvent* pEvent)
   return QObject::eventFilter(pWatched, pEvent);
 }
 
+QSize CDesktopDemo::RecordsSize(const QWidget& window)
+{
+  const auto* pText = window.findChild<QTextEdit*>();
+  if (!pText)
+    return {};
+  const QFontMetrics metrics = pText->fontMetrics();
+  const int nChrome = 2 * pText->frameWidth() + 2 * static_cast<int>(pText->document()->documentMargin());
+  return QSize(metrics.horizontalAdvance(QString::fromLatin1(DEMO_RECORD_SAMPLE)) + nChrome +
+                   pText->verticalScrollBar()->sizeHint().width(),
+               DEMO_RECORD_LINES * metrics.lineSpacing() + nChrome);
+}
+
 void CDesktopDemo::PlaceRecordsWindow(QWidget& window, const QMdiArea& area, const QRect& rcPanels)
 {
   // Ten records of the demo's weighing log, one line each, beside the panels where the screen has
@@ -108,10 +131,7 @@ void CDesktopDemo::PlaceRecordsWindow(QWidget& window, const QMdiArea& area, con
     return;
   pText->setLineWrapMode(QTextEdit::NoWrap);
   const QFontMetrics metrics = pText->fontMetrics();
-  const int nChrome = 2 * pText->frameWidth() + 2 * static_cast<int>(pText->document()->documentMargin());
-  QSize text(metrics.horizontalAdvance(QString::fromLatin1(DEMO_RECORD_SAMPLE)) + nChrome +
-                 pText->verticalScrollBar()->sizeHint().width(),
-             DEMO_RECORD_LINES * metrics.lineSpacing() + nChrome);
+  QSize text = RecordsSize(window);
   const QWidget* pMain = area.window();
   const QRect rcScreen = pMain->screen() ? pMain->screen()->availableGeometry() : pMain->frameGeometry();
   const QPoint ptArea = rcScreen.topLeft() +
@@ -133,10 +153,11 @@ void CDesktopDemo::PlaceRecordsWindow(QWidget& window, const QMdiArea& area, con
   window.move(ptAt);
 }
 
-QRect CDesktopDemo::LayOutSideBySide(QMdiArea& area)
+QRect CDesktopDemo::LayOutSideBySide(QMdiArea& area, int nWidth)
 {
   QRect rcAll;
-  const int nWidth = area.viewport()->width();
+  if (nWidth < 0)
+    nWidth = area.viewport()->width();
   QPoint ptNext(0, 0);
   int nRowHeight = 0;
   for (QMdiSubWindow* pWindow : area.subWindowList(QMdiArea::CreationOrder)) {

@@ -26,9 +26,9 @@ public:
   // Starts the bus, writes the set-up and opens it; false with the reason in strError.
   bool Start(QString& strError);
 
-  // Places the area's visible windows left to right in rows, so that none covers another; the
-  // rectangle they take together.
-  static QRect LayOutSideBySide(QMdiArea& area);
+  // Places the area's visible windows left to right in rows nWidth wide (the area's width when
+  // negative), so that none covers another; the rectangle they take together.
+  static QRect LayOutSideBySide(QMdiArea& area, int nWidth = -1);
 
 protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -36,6 +36,8 @@ protected:
 private:
   // The panels side by side, and the records window beside or below them.
   void LayOut();
+  // The text area that shows ten records, one line each.
+  static QSize RecordsSize(const QWidget& window);
   static void PlaceRecordsWindow(QWidget& window, const QMdiArea& area, const QRect& rcPanels);
 
   CMainFrame& m_frame;
