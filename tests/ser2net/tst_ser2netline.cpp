@@ -198,7 +198,9 @@ void TestSer2netLine::serverRestartMidRun()
 void TestSer2netLine::detectionOverTcp()
 {
   CScaleTable table;
-  CScaleDetection detection(m_server.RawUrl(), 9600, 0, 20, 20);
+  // Each reply crosses ser2net and the loopback, which a busy machine may hold up for tens of
+  // milliseconds: the reply timeout leaves room for that, since the scan itself is what is checked.
+  CScaleDetection detection(m_server.RawUrl(), 9600, 0, 80, 20);
   QCOMPARE(detection.Run(table), 2);
   const quint32 nFound = SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY;
   QCOMPARE(table.GetScale(5)->m_nFlags, nFound);
