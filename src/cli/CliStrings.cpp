@@ -257,6 +257,7 @@ QString CliString(int nId)
        QStringLiteral("%1: the token file must hold one token of at least %2 characters, without blanks.")},
       {IDS_CLI_HTTP_NOT_FOUND, QStringLiteral("Not found.")},
       {IDS_CLI_HTTP_METHOD, QStringLiteral("This method is not served here.")},
+      {IDS_CLI_HTTP_FOREIGN_HOST, QStringLiteral("This server answers only to its own loopback address.")},
       {IDS_CLI_HTTP_BAD_SINCE, QStringLiteral("since must be a number of 0 or more.")},
       {IDS_CLI_HTTP_NO_INDICATOR, QStringLiteral("No indicator is configured at %1.")},
       {IDS_CLI_HTTP_NO_CONTROL, QStringLiteral("Control is not enabled for this run (--http-control).")},

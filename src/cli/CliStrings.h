@@ -213,6 +213,7 @@ enum CliStringId : int {
   IDS_CLI_HTTP_PAGE_NET = 3745,
   IDS_CLI_HTTP_PAGE_TIME = 3746,
   IDS_CLI_HTTP_PAGE_INDICATOR = 3747,
+  IDS_CLI_HTTP_FOREIGN_HOST = 3850,
 };
 
 // The text of id; an empty text for an id the table does not hold.

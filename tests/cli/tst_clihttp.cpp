@@ -244,18 +244,28 @@ void tst_CliHttp::requestBounds_data()
   QTest::addColumn<QByteArray>("request");
   QTest::addColumn<QByteArray>("answer"); // the start of the status line, or "" for a dropped connection
 
-  QTest::newRow("page") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 200");
-  QTest::newRow("headers too large") << "GET /api/v1/line HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+  QTest::newRow("page") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                        << QByteArray("HTTP/1.1 200");
+  QTest::newRow("headers too large") << "GET /api/v1/line HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
                                             QByteArray(20000, 'a') + "\r\n\r\n"
                                      << QByteArray();
   QTest::newRow("body too large")
-      << "POST /api/v1/indicators/07/limits HTTP/1.1\r\nHost: x\r\nContent-Length: "
+      << "POST /api/v1/indicators/07/limits HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
          "40000\r\n\r\n" +
              QByteArray(40000, '{')
       << QByteArray();
   QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 16)
                             << QByteArray();
-  QTest::newRow("dot segments") << QByteArray("GET /api/v1/../../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n")
+  QTest::newRow("loopback name") << QByteArray("GET /api/v1/line HTTP/1.1\r\nHost: localhost:8080\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 200");
+  QTest::newRow("IPv6 loopback") << QByteArray("GET /api/v1/line HTTP/1.1\r\nHost: [::1]:8080\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 200");
+  // A foreign name resolved to this machine: a page of that name must not read the API.
+  QTest::newRow("foreign host") << QByteArray("GET /api/v1/line HTTP/1.1\r\nHost: plant.example:8080\r\n\r\n")
+                                << QByteArray("HTTP/1.1 403");
+  QTest::newRow("no host") << QByteArray("GET /api/v1/line HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 403");
+  QTest::newRow("dot segments") << QByteArray(
+                                       "GET /api/v1/../../../etc/passwd HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
                                 << QByteArray("HTTP/1.1 404");
 }
 
@@ -633,7 +643,8 @@ void tst_CliHttp::servesTls()
   delete pReply;
   // Plain HTTP on the TLS port gets no answer.
   bool bClosed = false;
-  QVERIFY(!SendRaw(run.Port(), "GET /api/v1/line HTTP/1.1\r\nHost: x\r\n\r\n", &bClosed).contains("200 OK"));
+  QVERIFY(!SendRaw(run.Port(), "GET /api/v1/line HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", &bClosed)
+               .contains("200 OK"));
   QCOMPARE(run.Stop(), 0);
 }
 

@@ -87,6 +87,7 @@ quint16 CHttpServer::Listen(const QHostAddress& address, quint16 nPort,
     return 0;
   }
   m_pListener = pListener;
+  m_bLoopbackOnly = address.isLoopback();
   bind(pListener);
   return pListener->serverPort();
 }
@@ -107,6 +108,11 @@ void CHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* 
 
 void CHttpServer::Route(const QHttpServerRequest& request, QTcpSocket* pSocket)
 {
+  if (m_bLoopbackOnly && !IsLoopbackHost(request.value(QByteArrayLiteral("Host")))) {
+    QHttpServerResponder responder = makeResponder(request, pSocket);
+    Error(responder, Status::Forbidden, CliString(IDS_CLI_HTTP_FOREIGN_HOST));
+    return;
+  }
   const QString strPath = request.url().path();
   const bool bGet = request.method() == QHttpServerRequest::Method::Get;
   const bool bPost = request.method() == QHttpServerRequest::Method::Post;
@@ -351,4 +357,21 @@ bool CHttpServer::ReadSince(const QHttpServerRequest& request, qint64& nSince)
   bool bOk = false;
   nSince = query.queryItemValue(QStringLiteral("since")).toLongLong(&bOk, 10);
   return bOk && nSince >= 0;
+}
+
+bool CHttpServer::IsLoopbackHost(const QByteArray& host)
+{
+  QByteArray name = host.trimmed().toLower();
+  if (name.startsWith('[')) {
+    const qsizetype nEnd = name.indexOf(']');
+    if (nEnd < 0)
+      return false;
+    name = name.mid(1, nEnd - 1);
+  } else if (name.count(':') == 1) {
+    name = name.left(name.indexOf(':'));
+  }
+  if (name == "localhost")
+    return true;
+  QHostAddress address;
+  return address.setAddress(QString::fromLatin1(name)) && address.isLoopback();
 }

@@ -68,12 +68,17 @@ private:
                     const QString& strText);
   // The number after ?since=, 0 when absent; false for one that is not a number.
   static bool ReadSince(const QHttpServerRequest& request, qint64& nSince);
+  // Whether a Host header names a loopback address (127.0.0.0/8, ::1 or localhost), with or without a port.
+  static bool IsLoopbackHost(const QByteArray& host);
 
   // Members are children too, so that they move to the server's thread with it.
   CHttpLineModel m_model;
   CHttpControlGuard m_guard;
   QJsonObject m_texts;
   CHttpListener* m_pListener = nullptr;
+  // Listening on loopback only: a request must name a loopback host, so that a web page whose
+  // name was re-pointed at this machine (DNS rebinding) cannot read the API through a browser.
+  bool m_bLoopbackOnly = false;
   QList<QPointer<QTcpSocket>> m_streams;
   QTimer m_keepAlive;
   int m_nDropped = 0;
