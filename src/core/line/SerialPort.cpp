@@ -20,6 +20,9 @@
 namespace {
 
 constexpr std::chrono::milliseconds PORT_RECONNECT_INTERVAL(1000);
+// Device majors of the Unix 98 pseudo-terminal slaves (/dev/pts/N).
+constexpr unsigned int PORT_PTY_SLAVE_MAJOR_FIRST = 136;
+constexpr unsigned int PORT_PTY_SLAVE_MAJOR_LAST = 143;
 constexpr std::chrono::milliseconds PORT_TEMT_LIMIT(100);
 
 // Errors that say "this device cannot do that", as a pseudo-terminal answers modem-line and
@@ -151,6 +154,7 @@ bool CSerialPort::Open(const CPortSettings& settings)
 {
   Close();
   m_settings = settings;
+  m_bGone = false;
   m_strPath = DevicePath(settings.m_strDevice);
   m_trace.SetDevice(m_strPath);
   if (!OpenDevice()) {
@@ -198,6 +202,10 @@ bool CSerialPort::OpenDevice()
     return false;
   }
   ::ioctl(m_fd, TIOCEXCL);
+  struct stat info = {};
+  m_bPseudoTerminal = ::fstat(m_fd, &info) == 0 && S_ISCHR(info.st_mode) &&
+                      major(info.st_rdev) >= PORT_PTY_SLAVE_MAJOR_FIRST &&
+                      major(info.st_rdev) <= PORT_PTY_SLAVE_MAJOR_LAST;
   if (!Configure()) {
     const QString strReason = QString::fromLocal8Bit(std::strerror(errno));
     CloseDevice();
@@ -309,6 +317,13 @@ void CSerialPort::LoseDevice(int nError)
 {
   m_trace.Note(QStringLiteral("device lost: %1").arg(QString::fromLocal8Bit(std::strerror(nError))));
   CloseDevice();
+  if (!m_bPseudoTerminal)
+    return;
+  m_lockFile.Release();
+  // A link may be pointed at the pty that replaces this one (the simulator does); the pty's own
+  // path only ever leads to a stranger's line from now on.
+  struct stat info = {};
+  m_bGone = ::lstat(QFile::encodeName(m_strPath).constData(), &info) != 0 || !S_ISLNK(info.st_mode);
 }
 
 bool CSerialPort::EnsureDevice()
@@ -317,7 +332,7 @@ bool CSerialPort::EnsureDevice()
     return false;
   if (m_fd >= 0)
     return true;
-  if (std::chrono::steady_clock::now() - m_tLastAttempt < PORT_RECONNECT_INTERVAL)
+  if (m_bGone || std::chrono::steady_clock::now() - m_tLastAttempt < PORT_RECONNECT_INTERVAL)
     return false;
   return OpenDevice();
 }

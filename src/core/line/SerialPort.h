@@ -77,6 +77,12 @@ private:
   std::unique_ptr<serial_rs485> m_pRs485Saved;
   std::chrono::steady_clock::time_point m_tLastAttempt;
   CPortTrace m_trace;
-  // Kept from Open to Close, also while the device is lost, so no other program takes the name.
+  // Kept from Open to Close, also while the device is lost, so no other program takes the name;
+  // but not for a pseudo-terminal, whose number belongs to the next one made once it is gone.
   CPortLockFile m_lockFile;
+  // The open device is a pseudo-terminal's slave.
+  bool m_bPseudoTerminal = false;
+  // A pseudo-terminal opened by its own path vanished: it never comes back, and a new one that
+  // gets its number is another program's line, so the path is not opened again.
+  bool m_bGone = false;
 };

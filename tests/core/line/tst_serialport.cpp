@@ -1,9 +1,11 @@
+#include "core/line/PortLockFile.h"
 #include "core/line/PortTrace.h"
 #include "core/line/SerialPort.h"
 #include "sim/SimBus.h"
 #include "tests/core/line/PtyPeer.h"
 #include "tests/support/TtySettings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <asm/termbits.h>
@@ -31,6 +33,7 @@ private slots:
   void directionControlOnPtyStillSends();
   void vanishedDeviceFailsEveryOperation();
   void reopensDeviceThatComesBack();
+  void leavesAVanishedPtyToItsNextOwner();
   void traceLine();
 
 private:
@@ -316,6 +319,34 @@ void TestSerialPort::reopensDeviceThatComesBack()
   const std::optional<CSimRequest> received = bus.WaitForRequest(0, 5000);
   QVERIFY(received);
   QCOMPARE(received->m_command, QByteArray("?V"));
+}
+
+void TestSerialPort::leavesAVanishedPtyToItsNextOwner()
+{
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  QVERIFY(bus.AddIndicator(1));
+  const QString strPath = bus.SlavePath();
+  CSerialPort port;
+  QVERIFY(port.Open(Settings(strPath)));
+  // Where the lock directory cannot be written no lock file is kept, and there is none to give back.
+  const QString strLock = CPortLockFile().LockPath(strPath);
+  const bool bLocked = QFile::exists(strLock);
+
+  bus.HangUp(100);
+  QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() < 0 && port.HasFailed(), 5000);
+  if (bLocked)
+    QVERIFY(!QFile::exists(strLock));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bus.SlavePath()), 5000);
+  // The next pty usually gets the same number; it is another line, which its own program opens,
+  // and the port gives up its path instead of taking the stranger's pty at its next attempt.
+  if (bus.SlavePath() == strPath) {
+    CSerialPort other;
+    QVERIFY2(other.Open(Settings(strPath)), qPrintable(other.GetErrorText()));
+    other.Close();
+  }
+  QTest::qWait(1500);
+  QVERIFY(port.BytesWaiting() < 0);
 }
 
 void TestSerialPort::traceLine()
