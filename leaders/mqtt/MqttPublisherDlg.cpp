@@ -18,19 +18,26 @@ CMqttPublisherDlg::CMqttPublisherDlg(const QString& strName, CMeasSettings& sett
   auto* pName = new QLabel(strName);
   pName->setObjectName(QStringLiteral("labelName"));
   pForm->addRow(MQTT_LABEL_NAME, pName);
-  const QMap<QString, QString> labels = {
-      {MQTT_KEY_BROKER, MQTT_LABEL_BROKER},       {MQTT_KEY_TOPIC, MQTT_LABEL_TOPIC},
-      {MQTT_KEY_CLIENT_ID, MQTT_LABEL_CLIENT_ID}, {MQTT_KEY_QOS, MQTT_LABEL_QOS},
-      {MQTT_KEY_USERNAME, MQTT_LABEL_USERNAME},   {MQTT_KEY_PASSWORD_FILE, MQTT_LABEL_PASSWORD_FILE},
-      {MQTT_KEY_CA_FILE, MQTT_LABEL_CA_FILE},     {MQTT_KEY_KEEPALIVE, MQTT_LABEL_KEEPALIVE},
+  // Each setting's label and what context help says of it.
+  const QMap<QString, std::pair<QString, QString>> fields = {
+      {MQTT_KEY_BROKER, {MQTT_LABEL_BROKER, MQTT_WHATSTHIS_BROKER}},
+      {MQTT_KEY_TOPIC, {MQTT_LABEL_TOPIC, MQTT_WHATSTHIS_TOPIC}},
+      {MQTT_KEY_CLIENT_ID, {MQTT_LABEL_CLIENT_ID, MQTT_WHATSTHIS_CLIENT_ID}},
+      {MQTT_KEY_QOS, {MQTT_LABEL_QOS, MQTT_WHATSTHIS_QOS}},
+      {MQTT_KEY_USERNAME, {MQTT_LABEL_USERNAME, MQTT_WHATSTHIS_USERNAME}},
+      {MQTT_KEY_PASSWORD_FILE, {MQTT_LABEL_PASSWORD_FILE, MQTT_WHATSTHIS_PASSWORD_FILE}},
+      {MQTT_KEY_CA_FILE, {MQTT_LABEL_CA_FILE, MQTT_WHATSTHIS_CA_FILE}},
+      {MQTT_KEY_KEEPALIVE, {MQTT_LABEL_KEEPALIVE, MQTT_WHATSTHIS_KEEPALIVE}},
   };
   for (const QString& strKey : settings.GetSettingKeys()) {
     auto* pEdit = new QLineEdit(settings.GetSetting(strKey));
     pEdit->setObjectName(QStringLiteral("edit-") + strKey);
     pEdit->setToolTip(settings.GetSettingHelp(strKey));
+    const auto [strLabel, strWhatsThis] = fields.value(strKey, {strKey, QString()});
+    pEdit->setWhatsThis(strWhatsThis);
     pEdit->setPlaceholderText(MQTT_DEFAULT_HINT);
     pEdit->setMinimumWidth(pEdit->fontMetrics().averageCharWidth() * 40);
-    pForm->addRow(labels.value(strKey, strKey), pEdit);
+    pForm->addRow(strLabel, pEdit);
     m_fields.insert(strKey, pEdit);
   }
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

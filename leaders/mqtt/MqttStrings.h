@@ -81,3 +81,27 @@ inline const QString MQTT_LABEL_PASSWORD_FILE = QStringLiteral("&Password file:"
 inline const QString MQTT_LABEL_CA_FILE = QStringLiteral("C&A file:");
 inline const QString MQTT_LABEL_KEEPALIVE = QStringLiteral("&Keep-alive (s):");
 inline const QString MQTT_DEFAULT_HINT = QStringLiteral("(default)");
+// What context help says of the dialog's fields, in the order of the settings.
+inline const QString MQTT_WHATSTHIS_BROKER = QStringLiteral(
+    "The broker the records, the indicators' live state and the line's status go to: mqtt://host:port, "
+    "or mqtts://host:port for a broker with TLS.");
+inline const QString MQTT_WHATSTHIS_TOPIC = QStringLiteral(
+    "The topic root the messages go under; empty: wevo/ and the set-up's file name. ROOT/05/record "
+    "carries the records of indicator 5.");
+inline const QString MQTT_WHATSTHIS_CLIENT_ID = QStringLiteral(
+    "The name the broker knows this program by; empty: wevo-, the host name, - and the set-up's file "
+    "name.");
+inline const QString MQTT_WHATSTHIS_QOS =
+    QStringLiteral("How surely the broker gets each record: 0 at most once, 1 at least once (the default), "
+                   "2 exactly once.");
+inline const QString MQTT_WHATSTHIS_USERNAME =
+    QStringLiteral("For a broker that asks for a login: the user name. Empty: no login.");
+inline const QString MQTT_WHATSTHIS_PASSWORD_FILE = QStringLiteral(
+    "For a broker that asks for a login: a file holding the password on one line that only you may read "
+    "(chmod 600). The password itself is never stored in the set-up.");
+inline const QString MQTT_WHATSTHIS_CA_FILE = QStringLiteral(
+    "For a broker with TLS: the PEM file of the authorities its certificate is checked against; empty: "
+    "the system's.");
+inline const QString MQTT_WHATSTHIS_KEEPALIVE = QStringLiteral(
+    "Seconds between the messages that tell the broker the program is still there, 5 to 3600 (default "
+    "60).");

@@ -18,6 +18,10 @@ CRecordsDlg::CRecordsDlg(CRecords* pRecords, QWidget* pParent)
   setWindowTitle(RECS_DIALOG_CAPTION);
   auto* pName = new QLineEdit(pRecords->m_strName, this);
   pName->setEnabled(false);
+  pName->setWhatsThis(RECS_WHATSTHIS_NAME);
+  m_pDatabase->setWhatsThis(RECS_WHATSTHIS_DATABASE);
+  m_pLot->setWhatsThis(RECS_WHATSTHIS_LOT);
+  m_pNominal->setWhatsThis(RECS_WHATSTHIS_NOMINAL);
   m_pDatabase->setObjectName(QStringLiteral("editDatabase"));
   m_pLot->setObjectName(QStringLiteral("editLot"));
   m_pNominal->setObjectName(QStringLiteral("editNominal"));

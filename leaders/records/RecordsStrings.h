@@ -22,6 +22,18 @@ inline const QString RECS_HELP_DATABASE =
 inline const QString RECS_HELP_LOT = QStringLiteral("Name of the current lot, stored with every record.");
 inline const QString RECS_HELP_NOMINAL =
     QStringLiteral("Nominal quantity per indicator address for the prepackage rules, e.g. 05=500 g;12=1 kg.");
+// What context help says of the dialog's fields.
+inline const QString RECS_WHATSTHIS_NAME =
+    QStringLiteral("The measurement's name, as the Measurement properties dialog gives it.");
+inline const QString RECS_WHATSTHIS_DATABASE = QStringLiteral(
+    "Where the rows go: empty for an SQLite file named after the set-up in your data folder, another "
+    "SQLite file, or a PostgreSQL server as postgresql://user@host:port/dbname. The password never goes "
+    "into the set-up.");
+inline const QString RECS_WHATSTHIS_LOT =
+    QStringLiteral("The lot the rows get from now on; the Statistics window's New lot... changes it.");
+inline const QString RECS_WHATSTHIS_NOMINAL = QStringLiteral(
+    "For prepackages, the nominal quantity per indicator, for example 05=500 g;12=1 kg. The Statistics "
+    "window then checks the three rules of the average system.");
 inline const QString RECS_UNKNOWN_SETTING = QStringLiteral("Unknown setting: %1 (the settings are: %2)");
 inline const QString RECS_PASSWORD_REFUSED =
     QStringLiteral("A password is not kept in the set-up: give the URL without it and put the password in "

@@ -15,6 +15,9 @@ CWeighingLogDlg::CWeighingLogDlg(const QString& strName, const QStringList& outp
   setWindowTitle(WLOG_DIALOG_CAPTION);
   auto* pName = new QLineEdit(strName, this);
   pName->setEnabled(false);
+  pName->setWhatsThis(WLOG_WHATSTHIS_NAME);
+  m_pOutput->setWhatsThis(WLOG_WHATSTHIS_OUTPUT);
+  m_pSeparator->setWhatsThis(WLOG_WHATSTHIS_SEPARATOR);
   QStringList items = outputs;
   if (!strOutput.isEmpty() && !items.contains(strOutput))
     items.prepend(strOutput);

@@ -333,6 +333,228 @@ QString GuiString(int nId)
       {IDS_MENU_STATISTICS, QStringLiteral("St&atistics")},
       {IDS_PROMPT_STATISTICS, QStringLiteral("Shows the statistics of the set-up's records\nStatistics")},
       {IDS_PANEL_STATISTICS, QStringLiteral("Statistics of this indicator...")},
+      // What's This
+      {IDS_WHATSTHIS_PANEL_DISPLAY,
+       QStringLiteral("The indicator's display: what the indicator shows now, read from it at its refresh "
+                      "rate. It stays empty while the set-up is off-line.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_UNDER2,
+       QStringLiteral(
+           "Far-under lamp: lit while the indicator finds the weight far under its check limits.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_UNDER,
+       QStringLiteral("Under lamp: lit while the weight lies under the lower check limit.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_ACCEPT,
+       QStringLiteral("Accept lamp: lit while the weight lies between the lower and the upper check limit.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_OVER,
+       QStringLiteral("Over lamp: lit while the weight lies over the upper check limit.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_OVER2,
+       QStringLiteral("Far-over lamp: lit while the indicator finds the weight far over its check limits.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_NET,
+       QStringLiteral("Net lamp: lit while the indicator shows the net weight, the tare taken off.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_ZERO, QStringLiteral("Zero lamp: lit while the scale stands at zero.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_MOTION, QStringLiteral("Motion lamp: lit while the weight is not steady.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_NEGATIVE,
+       QStringLiteral("Negative lamp: lit while the weight is below zero.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_KG, QStringLiteral("kg lamp: lit while the indicator weighs in kilograms.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_G, QStringLiteral("g lamp: lit while the indicator weighs in grams.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_LB, QStringLiteral("lb lamp: lit while the indicator weighs in pounds.")},
+      {IDS_WHATSTHIS_PANEL_LAMP_OZ, QStringLiteral("oz lamp: lit while the indicator weighs in ounces.")},
+      {IDS_WHATSTHIS_PANEL_KEY_OVER,
+       QStringLiteral("The Over key. Click it to press it on the indicator; the terminal shows the key and "
+                      "the indicator's answer.")},
+      {IDS_WHATSTHIS_PANEL_KEY_UNDER,
+       QStringLiteral("The Under key. Click it to press it on the indicator; the terminal shows the key and "
+                      "the indicator's answer.")},
+      {IDS_WHATSTHIS_PANEL_KEY_ZERO,
+       QStringLiteral("The Zero key. Click it to press it on the indicator, which sets the empty scale to "
+                      "zero.")},
+      {IDS_WHATSTHIS_PANEL_KEY_UNIT,
+       QStringLiteral("The Unit key. Click it to press it on the indicator, which changes the unit it weighs "
+                      "in.")},
+      {IDS_WHATSTHIS_PANEL_KEY_PRINT,
+       QStringLiteral("The Print key. Click it to press it on the indicator, which prints a weighing record "
+                      "(gross, tare and net) for the measurements of the set-up.")},
+      {IDS_WHATSTHIS_PANEL_KEY_TARE,
+       QStringLiteral("The Tare key. Click it to press it on the indicator, which takes the weight on the "
+                      "scale as its tare.")},
+      {IDS_WHATSTHIS_PANEL_KEY_TARGET,
+       QStringLiteral("The Target key. Click it to press it on the indicator; the terminal shows the key and "
+                      "the indicator's answer.")},
+      {IDS_WHATSTHIS_PANEL_KEY_ID,
+       QStringLiteral("The Id key. Click it to press it on the indicator; the terminal shows the key and the "
+                      "indicator's answer.")},
+      {IDS_WHATSTHIS_PANEL_STRIP_STATUS,
+       QStringLiteral(
+           "Says \"- offline -\" while the set-up is off-line and \"communication error\" while the "
+           "indicator does not answer. Click it to show the terminal.")},
+      {IDS_WHATSTHIS_PANEL_STRIP_LOWER,
+       QStringLiteral("The indicator's lower check limit. Click it to set the check limits and the tare.")},
+      {IDS_WHATSTHIS_PANEL_STRIP_ACCEPT,
+       QStringLiteral("The accept weight, halfway between the two check limits. Click it to set the check "
+                      "limits and the tare.")},
+      {IDS_WHATSTHIS_PANEL_STRIP_UPPER,
+       QStringLiteral("The indicator's upper check limit. Click it to set the check limits and the tare.")},
+      {IDS_WHATSTHIS_PANEL_STRIP_TARE,
+       QStringLiteral("The indicator's tare. Click it to set the tare and the check limits.")},
+      {IDS_WHATSTHIS_TOOL_NEW,
+       QStringLiteral("Makes a new set-up. The Settings sheet opens on its Serial line page, where you enter "
+                      "the port, the baud rate and the parity the indicators are set to.")},
+      {IDS_WHATSTHIS_TOOL_OPEN,
+       QStringLiteral(
+           "Opens a set-up kept in a .rv3 file. A set-up that was saved on-line goes on-line again "
+           "when it is opened.")},
+      {IDS_WHATSTHIS_TOOL_SAVE,
+       QStringLiteral("Keeps the active set-up in its .rv3 file: the serial line's settings, the indicators, "
+                      "the outputs and the measurements.")},
+      {IDS_WHATSTHIS_TOOL_ABOUT, QStringLiteral("Shows the program's name, version and copyright.")},
+      {IDS_WHATSTHIS_TOOL_CONTEXT_HELP,
+       QStringLiteral("Turns the pointer into a question mark: click any part of a window to be told what it "
+                      "is.")},
+      {IDS_WHATSTHIS_SERIAL_PORT,
+       QStringLiteral("The port of the RS-485 line: COM1, COM2 ... (/dev/ttyS0, /dev/ttyS1 ...), a device "
+                      "path such as /dev/ttyUSB0, or socket://host:port or rfc2217://host:port for a serial "
+                      "device server on the network.")},
+      {IDS_WHATSTHIS_SERIAL_SPEED, QStringLiteral("The baud rate the indicators are set to.")},
+      {IDS_WHATSTHIS_SERIAL_PARITY,
+       QStringLiteral("The parity the indicators are set to: without parity a character has 8 data bits, "
+                      "with odd or even parity 7.")},
+      {IDS_WHATSTHIS_SERIAL_REPLY_TIMEOUT,
+       QStringLiteral("How long Wevo waits after each request before it reads the indicator's answer, in "
+                      "milliseconds (0 to 4000).")},
+      {IDS_WHATSTHIS_SERIAL_EOL_DELAY,
+       QStringLiteral("How long an answer may take to end, in milliseconds (0 to 4000); it also sets how "
+                      "often the line is read while an answer comes in.")},
+      {IDS_WHATSTHIS_SERIAL_GO_ONLINE,
+       QStringLiteral("Tick it and click OK to go on-line: the panels start showing their indicators live.")},
+      {IDS_WHATSTHIS_SERIAL_AUTODETECT,
+       QStringLiteral("Finds the indicators on the line with the settings above, asking every address from "
+                      "01 to 99. Every indicator found gets a front panel.")},
+      {IDS_WHATSTHIS_SERIAL_FAST_TIMING,
+       QStringLiteral("A choice of this computer, not of the set-up: each wait on the line ends as soon as "
+                      "the indicator's answer is in, instead of after the full reply timeout.")},
+      {IDS_WHATSTHIS_SCALES_LIST,
+       QStringLiteral("The indicators of the set-up, by address and name. Every one has a front panel; "
+                      "double-click one to change it.")},
+      {IDS_WHATSTHIS_SCALES_ADD,
+       QStringLiteral("Adds an indicator: its address on the line, its name and its refresh rate.")},
+      {IDS_WHATSTHIS_SCALES_REMOVE,
+       QStringLiteral("Removes the selected indicator from the set-up, and its panel with it.")},
+      {IDS_WHATSTHIS_SCALES_PROPERTIES,
+       QStringLiteral("Changes the selected indicator's address, name, refresh rate and whether its panel is "
+                      "shown.")},
+      {IDS_WHATSTHIS_OUTPUTS_LIST,
+       QStringLiteral(
+           "The outputs of the set-up, by name, kind and target: the files, serial ports, printers "
+           "and windows the measurements write to.")},
+      {IDS_WHATSTHIS_OUTPUTS_ADD, QStringLiteral("Adds an output: its name, its kind and its settings.")},
+      {IDS_WHATSTHIS_OUTPUTS_REMOVE, QStringLiteral("Removes the selected output from the set-up.")},
+      {IDS_WHATSTHIS_OUTPUTS_PROPERTIES,
+       QStringLiteral("Changes the selected output's name, kind or settings.")},
+      {IDS_WHATSTHIS_MEAS_LIST,
+       QStringLiteral("The measurements of the set-up. Each is made by a measurement leader, which decides "
+                      "what to record of every weighing record and which output to write it to.")},
+      {IDS_WHATSTHIS_MEAS_ADD,
+       QStringLiteral("Adds a measurement: its name, the leader that makes it and the leader's settings.")},
+      {IDS_WHATSTHIS_MEAS_REMOVE, QStringLiteral("Removes the selected measurement from the set-up.")},
+      {IDS_WHATSTHIS_MEAS_PROPERTIES,
+       QStringLiteral("Changes the selected measurement's name, leader or settings.")},
+      {IDS_WHATSTHIS_SCALE_ADDRESS,
+       QStringLiteral(
+           "The indicator's address on the line, 01 to 99, as set on the indicator. Only addresses "
+           "no other indicator of the set-up has are offered.")},
+      {IDS_WHATSTHIS_SCALE_NAME,
+       QStringLiteral("The indicator's name, shown in its panel's title and written with its records.")},
+      {IDS_WHATSTHIS_SCALE_REFRESH,
+       QStringLiteral("How often the panel asks its indicator for the weight, its lamps and its limits.")},
+      {IDS_WHATSTHIS_SCALE_SHOW_DISPLAY,
+       QStringLiteral(
+           "Shows the indicator's front panel. Closing a panel only hides it; tick this to show it "
+           "again.")},
+      {IDS_WHATSTHIS_OUTPUT_NAME,
+       QStringLiteral("The output's name, by which the measurements choose it. No two outputs may have the "
+                      "same name.")},
+      {IDS_WHATSTHIS_OUTPUT_TYPE,
+       QStringLiteral("The kind of output: a file, a serial line, a printer or a window on the screen.")},
+      {IDS_WHATSTHIS_OUTPUT_SETUP,
+       QStringLiteral(
+           "Opens the settings of the chosen kind: the file, the port, the printer or the window's "
+           "title.")},
+      {IDS_WHATSTHIS_MEAS_NAME,
+       QStringLiteral("The measurement's name. No two measurements may have the same name.")},
+      {IDS_WHATSTHIS_MEAS_TYPE,
+       QStringLiteral("The measurement leader that makes the measurement: a plug-in that decides what to "
+                      "record and which output to write it to.")},
+      {IDS_WHATSTHIS_MEAS_SETUP, QStringLiteral("Opens the chosen leader's own settings.")},
+      {IDS_WHATSTHIS_OUTPUT_NAME_SHOWN,
+       QStringLiteral("The output's name, as the Output properties dialog gives it.")},
+      {IDS_WHATSTHIS_FILE_NAME,
+       QStringLiteral("The file the output appends its lines to. It is made when it does not exist yet.")},
+      {IDS_WHATSTHIS_FILE_BROWSE, QStringLiteral("Chooses the file in a file dialog.")},
+      {IDS_WHATSTHIS_FILE_EDIT, QStringLiteral("Opens the file in the desktop's program for it.")},
+      {IDS_WHATSTHIS_FILE_CLEAR, QStringLiteral("Empties the file, after asking.")},
+      {IDS_WHATSTHIS_PRINTER_NAME,
+       QStringLiteral("The printer every write of the output goes to, as one print job. The list marks the "
+                      "default printer; another name may be typed.")},
+      {IDS_WHATSTHIS_PRINTER_SELECT, QStringLiteral("Chooses the printer in the print dialog.")},
+      {IDS_WHATSTHIS_SERIAL_OUT_PORT,
+       QStringLiteral("The serial port the output writes to: a port name such as /dev/ttyUSB1, or "
+                      "socket://host:port for a serial device server.")},
+      {IDS_WHATSTHIS_SERIAL_OUT_SPEED, QStringLiteral("The baud rate of the output's port.")},
+      {IDS_WHATSTHIS_SERIAL_OUT_PARITY, QStringLiteral("The parity of the output's port.")},
+      {IDS_WHATSTHIS_SERIAL_OUT_DATA_BITS,
+       QStringLiteral("The data bits of a character on the output's port.")},
+      {IDS_WHATSTHIS_SERIAL_OUT_STOP_BITS,
+       QStringLiteral("The stop bits of a character on the output's port.")},
+      {IDS_WHATSTHIS_DISPLAY_TITLE, QStringLiteral("The title of the window the output writes to.")},
+      {IDS_WHATSTHIS_DISPLAY_AUTO_CLEAR,
+       QStringLiteral("Empties the window before each write, so that it shows only the newest lines.")},
+      {IDS_WHATSTHIS_DISPLAY_WINDOW, QStringLiteral("What the measurements write to this display output.")},
+      {IDS_WHATSTHIS_DIRECT_COMMAND,
+       QStringLiteral("The command sent to the indicator, as you typed it. The terminal shows it with the "
+                      "indicator's answer.")},
+      {IDS_WHATSTHIS_DIRECT_ADDRESS,
+       QStringLiteral("The indicator's address, or (no address) for a line with a single indicator.")},
+      {IDS_WHATSTHIS_DIRECT_SEND, QStringLiteral("Sends the command to the chosen address.")},
+      {IDS_WHATSTHIS_PROGRESS_BAR,
+       QStringLiteral("How far the work has come. Cancel stops it after the step in hand.")},
+      {IDS_WHATSTHIS_LIMITS_UNDER,
+       QStringLiteral("The lower check limit. Changing it changes Accept and Tolerance to match.")},
+      {IDS_WHATSTHIS_LIMITS_ACCEPT,
+       QStringLiteral("The weight halfway between the two limits. Changing it moves both limits and keeps "
+                      "the tolerance.")},
+      {IDS_WHATSTHIS_LIMITS_OVER,
+       QStringLiteral("The upper check limit. Changing it changes Accept and Tolerance to match.")},
+      {IDS_WHATSTHIS_LIMITS_TOLERANCE,
+       QStringLiteral("Half the distance between the two limits. Changing it moves both limits around the "
+                      "accept weight.")},
+      {IDS_WHATSTHIS_LIMITS_TARE,
+       QStringLiteral("The tare sent to the indicator with the limits, while net is ticked.")},
+      {IDS_WHATSTHIS_LIMITS_NET,
+       QStringLiteral("Tick it to send the tare; without it the indicator gets a tare of 0.")},
+      {IDS_WHATSTHIS_LIMITS_UNIT, QStringLiteral("The unit of the limits and the tare.")},
+      {IDS_WHATSTHIS_STATS_INDICATOR, QStringLiteral("The indicator whose records the window shows.")},
+      {IDS_WHATSTHIS_STATS_LOT,
+       QStringLiteral("The lot whose records the window shows, or all lots. The lot new records get is shown "
+                      "unless you choose another.")},
+      {IDS_WHATSTHIS_STATS_NEW_LOT,
+       QStringLiteral("Starts a new lot: the records from now on belong to it.")},
+      {IDS_WHATSTHIS_STATS_RANGE,
+       QStringLiteral("Tick it to show only the records weighed between the two times beside it.")},
+      {IDS_WHATSTHIS_STATS_FROM, QStringLiteral("The start of the time range shown.")},
+      {IDS_WHATSTHIS_STATS_TO, QStringLiteral("The end of the time range shown.")},
+      {IDS_WHATSTHIS_STATS_CSV,
+       QStringLiteral("Writes the records shown to a file of comma-separated values, for a spreadsheet.")},
+      {IDS_WHATSTHIS_STATS_PDF,
+       QStringLiteral("Writes the lot report of the records shown, with the charts and the figures, as a PDF "
+                      "file.")},
+      {IDS_WHATSTHIS_STATS_TREND,
+       QStringLiteral("The net weight of every record shown, in the order of weighing, with the check limits "
+                      "and, for prepackages, the nominal quantity, T1 and T2.")},
+      {IDS_WHATSTHIS_STATS_HISTOGRAM,
+       QStringLiteral("How many of the records shown fall into each class of net weight.")},
+      {IDS_WHATSTHIS_STATS_FIGURES,
+       QStringLiteral("The figures of the records shown: count, mean, deviation, the lightest and the "
+                      "heaviest, how many were under, accepted and over, and for prepackages the three rules "
+                      "of the average system.")},
   };
   return table.value(nId);
 }

@@ -4,6 +4,7 @@
 #include "core/measure/MeasLeaderRegistry.h"
 #include "gui/app/DesktopDialogs.h"
 #include "gui/app/DesktopPrompt.h"
+#include "gui/app/DialogWidth.h"
 #include "gui/app/DisplayTemplate.h"
 #include "gui/app/DocFrame.h"
 #include "gui/app/GuiStrings.h"
@@ -57,6 +58,8 @@ CMainFrame::CMainFrame(const QStringList& pluginPatterns, CPrompt* pPrompt, QWid
   setCentralWidget(m_pArea);
   m_pOverview = new COverviewWindows(this, m_pArea);
 
+  // Every dialog from here on, the leaders' own among them, shows its caption whole.
+  new CDialogWidth(this);
   m_pDialogs = std::make_unique<CDesktopDialogs>(this);
   // Before any document exists, so that every display output it loads gets its window.
   m_pOutputDialogs = std::make_unique<COutputKindDialogs>(this);
@@ -125,11 +128,14 @@ void CMainFrame::CreateActions()
   CActions& a = m_actions;
   a.m_pNew = AddAction(IDS_MENU_NEW, IDS_PROMPT_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N));
   a.m_pNew->setIcon(QIcon(QStringLiteral(":/icons/new.png")));
+  a.m_pNew->setWhatsThis(GuiString(IDS_WHATSTHIS_TOOL_NEW));
   a.m_pOpen = AddAction(IDS_MENU_OPEN, IDS_PROMPT_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O));
   a.m_pOpen->setIcon(QIcon(QStringLiteral(":/icons/open.png")));
+  a.m_pOpen->setWhatsThis(GuiString(IDS_WHATSTHIS_TOOL_OPEN));
   a.m_pClose = AddAction(IDS_MENU_CLOSE, IDS_PROMPT_FILE_CLOSE);
   a.m_pSave = AddAction(IDS_MENU_SAVE, IDS_PROMPT_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S));
   a.m_pSave->setIcon(QIcon(QStringLiteral(":/icons/save.png")));
+  a.m_pSave->setWhatsThis(GuiString(IDS_WHATSTHIS_TOOL_SAVE));
   a.m_pSaveAs = AddAction(IDS_MENU_SAVE_AS, IDS_PROMPT_FILE_SAVE_AS);
   a.m_pExit = AddAction(IDS_MENU_EXIT, IDS_PROMPT_APP_EXIT);
   a.m_pToolBar = AddAction(IDS_MENU_TOOLBAR, IDS_PROMPT_VIEW_TOOLBAR);
@@ -158,9 +164,11 @@ void CMainFrame::CreateActions()
   a.m_pLeaders->setEnabled(false);
   a.m_pAbout = AddAction(IDS_MENU_ABOUT, IDS_PROMPT_APP_ABOUT);
   a.m_pAbout->setIcon(QIcon(QStringLiteral(":/icons/about.png")));
+  a.m_pAbout->setWhatsThis(GuiString(IDS_WHATSTHIS_TOOL_ABOUT));
   a.m_pContextHelp =
       AddAction(IDS_MENU_CONTEXT_HELP, IDS_PROMPT_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1));
   a.m_pContextHelp->setIcon(QIcon(QStringLiteral(":/icons/contexthelp.png")));
+  a.m_pContextHelp->setWhatsThis(GuiString(IDS_WHATSTHIS_TOOL_CONTEXT_HELP));
   a.m_pHelp = AddAction(IDS_MENU_HELP_TOPICS, IDS_PROMPT_HELP, QKeySequence(Qt::Key_F1));
   addActions({a.m_pContextHelp, a.m_pHelp});
   for (int n = 0; n < CRecentFileList::RECENT_FILE_COUNT; ++n) {

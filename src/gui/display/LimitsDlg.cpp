@@ -21,10 +21,11 @@ namespace {
 constexpr std::array<LimitsField, 5> READ_ORDER = {LIMITS_FIELD_TARE, LIMITS_FIELD_UNDER, LIMITS_FIELD_OVER,
                                                    LIMITS_FIELD_ACCEPT, LIMITS_FIELD_TOLERANCE};
 
-QLineEdit* NewEdit(const char* pszName)
+QLineEdit* NewEdit(const char* pszName, int nWhatsThisId)
 {
   auto* pEdit = new QLineEdit;
   pEdit->setObjectName(QString::fromLatin1(pszName));
+  pEdit->setWhatsThis(GuiString(nWhatsThisId));
   return pEdit;
 }
 
@@ -34,15 +35,17 @@ CLimitsDlg::CLimitsDlg(QWidget* pParent) : QDialog(pParent)
 {
   setWindowTitle(GuiString(IDS_LIMITS_CAPTION));
   // Created in tab order: Under, Accept, Over, Tolerance, Tare, net, Unit, OK, Cancel.
-  m_edits[LIMITS_FIELD_UNDER] = NewEdit("editUnder");
-  m_edits[LIMITS_FIELD_ACCEPT] = NewEdit("editAccept");
-  m_edits[LIMITS_FIELD_OVER] = NewEdit("editOver");
-  m_edits[LIMITS_FIELD_TOLERANCE] = NewEdit("editTolerance");
-  m_edits[LIMITS_FIELD_TARE] = NewEdit("editTare");
+  m_edits[LIMITS_FIELD_UNDER] = NewEdit("editUnder", IDS_WHATSTHIS_LIMITS_UNDER);
+  m_edits[LIMITS_FIELD_ACCEPT] = NewEdit("editAccept", IDS_WHATSTHIS_LIMITS_ACCEPT);
+  m_edits[LIMITS_FIELD_OVER] = NewEdit("editOver", IDS_WHATSTHIS_LIMITS_OVER);
+  m_edits[LIMITS_FIELD_TOLERANCE] = NewEdit("editTolerance", IDS_WHATSTHIS_LIMITS_TOLERANCE);
+  m_edits[LIMITS_FIELD_TARE] = NewEdit("editTare", IDS_WHATSTHIS_LIMITS_TARE);
   m_pNet = new QCheckBox(GuiString(IDS_LIMITS_NET));
   m_pNet->setObjectName(QStringLiteral("checkNet"));
+  m_pNet->setWhatsThis(GuiString(IDS_WHATSTHIS_LIMITS_NET));
   m_pUnit = new QComboBox;
   m_pUnit->setObjectName(QStringLiteral("comboUnit"));
+  m_pUnit->setWhatsThis(GuiString(IDS_WHATSTHIS_LIMITS_UNIT));
   for (int nUnit = WEIGHT_UNIT_KG; nUnit <= WEIGHT_UNIT_LB_OZ; ++nUnit)
     m_pUnit->addItem(CWeightValue::UnitText(nUnit), nUnit);
 

@@ -38,6 +38,7 @@ struct CPanelControl
   PanelControlKind m_nKind;
   const char* m_pszObjectName;
   int m_nNameId;               // GuiString id of its accessible name and tool tip
+  int m_nWhatsThisId;          // GuiString id of what context help says of it
   qint32 CScale::*m_pLampFlag; // lamps: the record's flag that lights it
   QRgb m_rgbLit;               // lamps: the colour it is lit in
   const char* m_pszCommand;    // keys: the command the key sends

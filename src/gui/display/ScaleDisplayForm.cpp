@@ -112,6 +112,7 @@ void CScaleDisplayForm::CreateControls()
     const QString strName = GuiString(control.m_nNameId);
     pControl->setAccessibleName(strName);
     pControl->setToolTip(strName);
+    pControl->setWhatsThis(GuiString(control.m_nWhatsThisId));
   }
   UpdateCursors();
 }

@@ -52,6 +52,14 @@ void CListPage::SetColumns(const QStringList& headers, const QList<int>& units)
   ApplyColumnWidths();
 }
 
+void CListPage::SetWhatsThis(int nListId, int nAddId, int nRemoveId, int nPropertiesId)
+{
+  m_pList->setWhatsThis(GuiString(nListId));
+  m_pAdd->setWhatsThis(GuiString(nAddId));
+  m_pRemove->setWhatsThis(GuiString(nRemoveId));
+  m_pProperties->setWhatsThis(GuiString(nPropertiesId));
+}
+
 void CListPage::UpdateButtons()
 {
   const bool bOne = m_pList->selectedItems().size() == 1;

@@ -25,6 +25,8 @@ protected:
 
   // Headers and their widths in units.
   void SetColumns(const QStringList& headers, const QList<int>& units);
+  // What context help says of the list and of Add, Remove and Properties (GuiString ids).
+  void SetWhatsThis(int nListId, int nAddId, int nRemoveId, int nPropertiesId);
   // Properties and Remove are usable with exactly one row selected; otherwise Add takes the focus.
   void UpdateButtons();
   // The single selected row, or null.

@@ -25,6 +25,8 @@ CScaleConfigDlg::CScaleConfigDlg(CWevoDoc* pDoc, QWidget* pParent)
     : CListPage(GuiString(IDS_SCALES_PAGE), true, pParent), m_pDoc(pDoc)
 {
   SetColumns({GuiString(IDS_COLUMN_ADDRESS), GuiString(IDS_COLUMN_NAME)}, {2, 8});
+  SetWhatsThis(IDS_WHATSTHIS_SCALES_LIST, IDS_WHATSTHIS_SCALES_ADD, IDS_WHATSTHIS_SCALES_REMOVE,
+               IDS_WHATSTHIS_SCALES_PROPERTIES);
   Fill();
 }
 

@@ -29,6 +29,10 @@ CScalePropDlg::CScalePropDlg(const QStringList& addresses, int nAddress, const Q
   m_pName->setObjectName(QStringLiteral("editName"));
   m_pRefresh->setObjectName(QStringLiteral("listRefresh"));
   m_pShowDisplay->setObjectName(QStringLiteral("checkShowDisplay"));
+  m_pAddress->setWhatsThis(GuiString(IDS_WHATSTHIS_SCALE_ADDRESS));
+  m_pName->setWhatsThis(GuiString(IDS_WHATSTHIS_SCALE_NAME));
+  m_pRefresh->setWhatsThis(GuiString(IDS_WHATSTHIS_SCALE_REFRESH));
+  m_pShowDisplay->setWhatsThis(GuiString(IDS_WHATSTHIS_SCALE_SHOW_DISPLAY));
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   m_pOk = pButtons->button(QDialogButtonBox::Ok);
   m_pOk->setObjectName(QStringLiteral("buttonOk"));

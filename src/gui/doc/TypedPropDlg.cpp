@@ -62,6 +62,13 @@ void CTypedPropDlg::reject()
   QDialog::reject();
 }
 
+void CTypedPropDlg::SetWhatsThis(int nNameId, int nTypeId, int nSetupId)
+{
+  m_pName->setWhatsThis(GuiString(nNameId));
+  m_pType->setWhatsThis(GuiString(nTypeId));
+  m_pSetup->setWhatsThis(GuiString(nSetupId));
+}
+
 void CTypedPropDlg::AddType(const QString& strTypeName, int nCode)
 {
   auto* pItem = new QListWidgetItem(strTypeName, m_pType);

@@ -22,6 +22,8 @@ protected:
   CTypedPropDlg(const QString& strCaption, const QString& strTypeLabel, const QString& strName,
                 QWidget* pParent);
 
+  // What context help says of the name, the kind list and Setup (GuiString ids).
+  void SetWhatsThis(int nNameId, int nTypeId, int nSetupId);
   void AddType(const QString& strTypeName, int nCode);
   void SelectType(int nCode);
   // The selected kind's code, or -1.

@@ -17,6 +17,8 @@ CDirectCommandDlg::CDirectCommandDlg(QWidget* pParent)
   setWindowTitle(GuiString(IDS_DIRECT_COMMAND_TITLE));
   m_pEditCommand->setObjectName(QStringLiteral("editCommand"));
   m_pComboAddress->setObjectName(QStringLiteral("comboAddress"));
+  m_pEditCommand->setWhatsThis(GuiString(IDS_WHATSTHIS_DIRECT_COMMAND));
+  m_pComboAddress->setWhatsThis(GuiString(IDS_WHATSTHIS_DIRECT_ADDRESS));
   m_pEditCommand->installEventFilter(this);
   m_pComboAddress->addItem(GuiString(IDS_DIRECT_NO_ADDRESS));
   for (int nAddress = 0; nAddress <= 99; ++nAddress)
@@ -28,6 +30,7 @@ CDirectCommandDlg::CDirectCommandDlg(QWidget* pParent)
   auto* pButtons = new QDialogButtonBox;
   QPushButton* pSend = pButtons->addButton(GuiString(IDS_DIRECT_SEND), QDialogButtonBox::AcceptRole);
   pSend->setObjectName(QStringLiteral("buttonSend"));
+  pSend->setWhatsThis(GuiString(IDS_WHATSTHIS_DIRECT_SEND));
   pSend->setDefault(true);
   pButtons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("buttonCancel"));
   connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);

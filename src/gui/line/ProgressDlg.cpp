@@ -1,5 +1,7 @@
 #include "gui/line/ProgressDlg.h"
 
+#include "gui/app/GuiStrings.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +13,7 @@ CProgressDlg::CProgressDlg(QWidget* pParent)
 {
   m_pText->setObjectName(QStringLiteral("textStatus"));
   m_pBar->setObjectName(QStringLiteral("progress"));
+  m_pBar->setWhatsThis(GuiString(IDS_WHATSTHIS_PROGRESS_BAR));
   m_pBar->setRange(0, 100);
   m_pBar->setValue(0);
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);

@@ -47,6 +47,14 @@ CSerialConfigDlg::CSerialConfigDlg(CScaleTable* pScaleTable, const CSerialPageVa
   m_pFastTiming->setChecked(ReadLineTiming() == LINE_TIMING_FAST);
   auto* pDetect = new QPushButton(GuiString(IDS_SERIAL_AUTODETECT), this);
   pDetect->setObjectName(QStringLiteral("buttonAutodetect"));
+  m_pPort->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_PORT));
+  m_pSpeed->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_SPEED));
+  m_pParity->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_PARITY));
+  m_pReplyTimeout->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_REPLY_TIMEOUT));
+  m_pEolDelay->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_EOL_DELAY));
+  m_pGoOnline->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_GO_ONLINE));
+  m_pFastTiming->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_FAST_TIMING));
+  pDetect->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_AUTODETECT));
 
   for (quint32 nSpeed : SERIAL_SPEEDS)
     m_pSpeed->addItem(QString::number(nSpeed));

@@ -9,6 +9,8 @@ CMeasConfigDlg::CMeasConfigDlg(CMeasurementMap* pMeasurements, const CMeasLeader
       m_pRegistry(pRegistry)
 {
   SetColumns({GuiString(IDS_COLUMN_NAME), GuiString(IDS_COLUMN_TYPE)}, {7, 3});
+  SetWhatsThis(IDS_WHATSTHIS_MEAS_LIST, IDS_WHATSTHIS_MEAS_ADD, IDS_WHATSTHIS_MEAS_REMOVE,
+               IDS_WHATSTHIS_MEAS_PROPERTIES);
   HideSelectionWithoutFocus();
   UpdateButtons();
   Fill();

@@ -11,6 +11,7 @@ CMeasPropDlg::CMeasPropDlg(CMeasurement* pMeasurement, const CMeasLeaderRegistry
       m_nLeaderId(pMeasurement ? pMeasurement->GetLeaderId() : -1),
       m_strOpeningName(pMeasurement ? pMeasurement->m_strName : QString())
 {
+  SetWhatsThis(IDS_WHATSTHIS_MEAS_NAME, IDS_WHATSTHIS_MEAS_TYPE, IDS_WHATSTHIS_MEAS_SETUP);
   for (int i = 0; i < m_pRegistry->GetCount(); ++i) {
     quint16 nLeaderId = 0;
     QString strName;

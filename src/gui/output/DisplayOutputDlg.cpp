@@ -17,9 +17,12 @@ CDisplayOutputDlg::CDisplayOutputDlg(const CDisplayOutput& output, QWidget* pPar
   auto* pName = new QLineEdit(output.m_strName, this);
   pName->setObjectName(QStringLiteral("editName"));
   pName->setEnabled(false);
+  pName->setWhatsThis(GuiString(IDS_WHATSTHIS_OUTPUT_NAME_SHOWN));
   m_pTitle->setObjectName(QStringLiteral("editTitle"));
+  m_pTitle->setWhatsThis(GuiString(IDS_WHATSTHIS_DISPLAY_TITLE));
   m_pTitle->setMinimumWidth(240);
   m_pAutoClear->setObjectName(QStringLiteral("checkAutoClear"));
+  m_pAutoClear->setWhatsThis(GuiString(IDS_WHATSTHIS_DISPLAY_AUTO_CLEAR));
   m_pAutoClear->setChecked(output.m_bAutoClear != 0);
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   pButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buttonOk"));

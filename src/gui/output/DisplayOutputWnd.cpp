@@ -17,6 +17,7 @@ CDisplayOutputWnd::CDisplayOutputWnd(QWidget* pOwner)
   m_pText = new QTextEdit(m_pDialog);
   m_pText->setObjectName(QStringLiteral("textDisplay"));
   m_pText->setAcceptRichText(false);
+  m_pText->setWhatsThis(GuiString(IDS_WHATSTHIS_DISPLAY_WINDOW));
   auto* pLayout = new QVBoxLayout(m_pDialog);
   pLayout->setContentsMargins(6, 6, 6, 6);
   pLayout->addWidget(m_pText);

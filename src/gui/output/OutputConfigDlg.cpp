@@ -8,6 +8,8 @@ COutputConfigDlg::COutputConfigDlg(COutputMap* pOutputs, QWidget* pParent)
 {
   SetColumns({GuiString(IDS_COLUMN_NAME), GuiString(IDS_COLUMN_TYPE), GuiString(IDS_COLUMN_TARGET)},
              {2, 2, 6});
+  SetWhatsThis(IDS_WHATSTHIS_OUTPUTS_LIST, IDS_WHATSTHIS_OUTPUTS_ADD, IDS_WHATSTHIS_OUTPUTS_REMOVE,
+               IDS_WHATSTHIS_OUTPUTS_PROPERTIES);
   UpdateButtons();
   Fill();
 }

@@ -10,6 +10,7 @@ COutputPropDlg::COutputPropDlg(COutput* pOutput, QWidget* pParent)
       m_pOpening(pOutput), m_pCurrent(pOutput), m_nType(pOutput ? pOutput->GetType() : -1),
       m_strOpeningName(pOutput ? pOutput->m_strName : QString())
 {
+  SetWhatsThis(IDS_WHATSTHIS_OUTPUT_NAME, IDS_WHATSTHIS_OUTPUT_TYPE, IDS_WHATSTHIS_OUTPUT_SETUP);
   for (int nType : {OUTPUT_TYPE_FILE, OUTPUT_TYPE_SERIAL, OUTPUT_TYPE_PRINTER, OUTPUT_TYPE_DISPLAY})
     AddType(GetOutputTypeName(nType), nType);
   SelectType(m_nType);

@@ -20,7 +20,9 @@ CPrinterOutputDlg::CPrinterOutputDlg(const CPrinterOutput& output, QWidget* pPar
   auto* pName = new QLineEdit(output.m_strName, this);
   pName->setObjectName(QStringLiteral("editName"));
   pName->setEnabled(false);
+  pName->setWhatsThis(GuiString(IDS_WHATSTHIS_OUTPUT_NAME_SHOWN));
   m_pPrinter->setObjectName(QStringLiteral("comboPrinter"));
+  m_pPrinter->setWhatsThis(GuiString(IDS_WHATSTHIS_PRINTER_NAME));
   m_pPrinter->setEditable(true);
   m_pPrinter->setInsertPolicy(QComboBox::NoInsert);
   m_pPrinter->setMinimumContentsLength(24);
@@ -35,6 +37,7 @@ CPrinterOutputDlg::CPrinterOutputDlg(const CPrinterOutput& output, QWidget* pPar
   m_pPrinter->setEditText(output.m_strPrinterName);
   auto* pSelect = new QPushButton(GuiString(IDS_PRINTER_SELECT), this);
   pSelect->setObjectName(QStringLiteral("buttonSelect"));
+  pSelect->setWhatsThis(GuiString(IDS_WHATSTHIS_PRINTER_SELECT));
   pSelect->setAutoDefault(false);
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   pButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buttonOk"));

@@ -37,7 +37,9 @@ CSerialOutputDlg::CSerialOutputDlg(const CSerialOutput& output, QWidget* pParent
   auto* pName = new QLineEdit(output.m_strName, this);
   pName->setObjectName(QStringLiteral("editName"));
   pName->setEnabled(false);
+  pName->setWhatsThis(GuiString(IDS_WHATSTHIS_OUTPUT_NAME_SHOWN));
   m_pPort->setObjectName(QStringLiteral("comboPort"));
+  m_pPort->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_OUT_PORT));
   m_pPort->setMinimumContentsLength(24);
   CPortList::Fill(m_pPort, output.m_strPort);
   QStringList speeds;
@@ -53,6 +55,10 @@ CSerialOutputDlg::CSerialOutputDlg(const CSerialOutput& output, QWidget* pParent
   m_pStopBits =
       NewList(QStringLiteral("comboStopBits"),
               {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, output.m_nStopBits, this);
+  m_pSpeed->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_OUT_SPEED));
+  m_pParity->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_OUT_PARITY));
+  m_pDataBits->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_OUT_DATA_BITS));
+  m_pStopBits->setWhatsThis(GuiString(IDS_WHATSTHIS_SERIAL_OUT_STOP_BITS));
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   pButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buttonOk"));
   pButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("buttonCancel"));

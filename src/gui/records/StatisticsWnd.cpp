@@ -68,6 +68,14 @@ CStatisticsWnd::CStatisticsWnd(CWevoDoc* pDoc, QWidget* pParent)
   m_pFrom->setObjectName(QStringLiteral("editFrom"));
   m_pTo->setObjectName(QStringLiteral("editTo"));
   m_pStatus->setObjectName(QStringLiteral("labelStatus"));
+  m_pAddress->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_INDICATOR));
+  m_pLot->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_LOT));
+  m_pRange->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_RANGE));
+  m_pFrom->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_FROM));
+  m_pTo->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_TO));
+  m_pTrend->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_TREND));
+  m_pHistogram->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_HISTOGRAM));
+  m_pFigures->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_FIGURES));
   m_pStatus->setWordWrap(true);
   for (QDateTimeEdit* pEdit : {m_pFrom, m_pTo}) {
     pEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -81,10 +89,13 @@ CStatisticsWnd::CStatisticsWnd(CWevoDoc* pDoc, QWidget* pParent)
 
   auto* pNewLot = new QPushButton(GuiString(IDS_STATS_NEW_LOT), this);
   pNewLot->setObjectName(QStringLiteral("buttonNewLot"));
+  pNewLot->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_NEW_LOT));
   auto* pCsv = new QPushButton(GuiString(IDS_STATS_EXPORT_CSV), this);
   pCsv->setObjectName(QStringLiteral("buttonCsv"));
+  pCsv->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_CSV));
   auto* pPdf = new QPushButton(GuiString(IDS_STATS_EXPORT_PDF), this);
   pPdf->setObjectName(QStringLiteral("buttonPdf"));
+  pPdf->setWhatsThis(GuiString(IDS_WHATSTHIS_STATS_PDF));
 
   auto* pTop = new QHBoxLayout;
   auto* pIndicatorLabel = new QLabel(GuiString(IDS_STATS_INDICATOR_LABEL), this);
