@@ -27,6 +27,7 @@
 #include "gui/output/OutputPropDlg.h"
 #include "gui/output/PrinterOutputDlg.h"
 #include "gui/output/SerialOutputDlg.h"
+#include "gui/pictures/AboutBox.h"
 #include "gui/records/StatisticsWnd.h"
 #include "sim/SimBus.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -211,7 +212,7 @@ inline QList<CCatalogEntry> WindowCatalog()
          dialog.SetValues(QStringLiteral("V"), -1);
          return LookAtShown(&dialog, fnLook);
        }},
-      {"Set over / under / tare weight", true,
+      {"Limits", true,
        [](CCatalogFixture&, const FnLook& fnLook) {
          CLimitsDlg dialog;
          return LookAtShown(&dialog, fnLook);
@@ -230,6 +231,11 @@ inline QList<CCatalogEntry> WindowCatalog()
        [](CCatalogFixture& f, const FnLook& fnLook) {
          CEventsWnd window(f.m_pDoc.get(), QStringLiteral("line.rv3"));
          return LookAtShown(&window, fnLook);
+       }},
+      {"About", true,
+       [](CCatalogFixture&, const FnLook& fnLook) {
+         CAboutBox dialog;
+         return LookAtShown(&dialog, fnLook);
        }},
       {"Weighing log properties", true,
        [](CCatalogFixture& f, const FnLook& fnLook) {

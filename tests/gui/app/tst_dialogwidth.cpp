@@ -34,6 +34,7 @@ private slots:
     const bool bShown = WindowCatalog().at(nEntry).m_fnOpen(m_fixture, [&](QWidget* pWindow) {
       strTitle = pWindow->windowTitle();
       nWidth = pWindow->width();
+      SaveShot(pWindow, QString::fromLatin1(QTest::currentDataTag()));
       // Made as narrow as it lets itself be, after it came up.
       pWindow->resize(1, pWindow->height());
       nMinimum = pWindow->width();
