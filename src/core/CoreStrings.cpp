@@ -109,6 +109,19 @@ QString CoreString(int nId)
       {IDS_EVENT_REMOTE_NOT_SENT, QStringLiteral("Web control from %1: %2 not sent to %3 (off-line)")},
       {IDS_EVENT_REMOTE_KEY, QStringLiteral("key %1")},
       {IDS_EVENT_REMOTE_LIMITS, QStringLiteral("limits %1")},
+      {IDS_RFC2217_OWN_SETTINGS, QStringLiteral("the server keeps its own line settings")},
+      {IDS_RFC2217_NO_ANSWER,
+       QStringLiteral("the server did not answer the offer to set the line; its own line settings apply")},
+      {IDS_RFC2217_KEEPS, QStringLiteral("the server keeps its own %1")},
+      {IDS_RFC2217_UNCONFIRMED, QStringLiteral("the server did not confirm %1")},
+      {IDS_RFC2217_KEEPS_UNCONFIRMED, QStringLiteral("the server keeps its own %1 and did not confirm %2")},
+      {IDS_RFC2217_BAUD_RATE, QStringLiteral("baud rate")},
+      {IDS_RFC2217_DATA_BITS, QStringLiteral("data bits")},
+      {IDS_RFC2217_PARITY, QStringLiteral("parity")},
+      {IDS_RFC2217_STOP_BITS, QStringLiteral("stop bits")},
+      {IDS_RFC2217_FLOW_CONTROL, QStringLiteral("flow control")},
+      {IDS_RFC2217_LIST_LAST, QStringLiteral("%1 and %2")},
+      {IDS_RFC2217_LIST_NEXT, QStringLiteral("%1, %2")},
   };
   return table.value(nId);
 }

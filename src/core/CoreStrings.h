@@ -98,6 +98,21 @@ enum CoreStringId : int {
   IDS_EVENT_REMOTE_NOT_SENT = 2701,
   IDS_EVENT_REMOTE_KEY = 2702,
   IDS_EVENT_REMOTE_LIMITS = 2703,
+  // What a serial device server did with the line settings, after the port name; %1 (and %2) a
+  // list of settings.
+  IDS_RFC2217_OWN_SETTINGS = 2850,
+  IDS_RFC2217_NO_ANSWER = 2851,
+  IDS_RFC2217_KEEPS = 2852,
+  IDS_RFC2217_UNCONFIRMED = 2853,
+  IDS_RFC2217_KEEPS_UNCONFIRMED = 2854,
+  IDS_RFC2217_BAUD_RATE = 2855,
+  IDS_RFC2217_DATA_BITS = 2856,
+  IDS_RFC2217_PARITY = 2857,
+  IDS_RFC2217_STOP_BITS = 2858,
+  IDS_RFC2217_FLOW_CONTROL = 2859,
+  // A list of settings: the last one joined on, and any other.
+  IDS_RFC2217_LIST_LAST = 2860,
+  IDS_RFC2217_LIST_NEXT = 2861,
 };
 
 // The text of id; an empty text for an id the table does not hold.

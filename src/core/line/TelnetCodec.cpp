@@ -145,9 +145,19 @@ void CTelnetCodec::Negotiate(quint8 nVerb, quint8 nOption, QByteArray& replies)
       option.m_bOn = false;
       replies += Command(nNo, nOption);
     }
-    if (bLocal && nOption == TELNET_OPT_COM_PORT)
-      m_bComPortRefused = true;
   }
+  if (nOption == TELNET_OPT_COM_PORT)
+    NoteComPortDecision(nVerb);
+}
+
+void CTelnetCodec::NoteComPortDecision(quint8 nVerb)
+{
+  // The server answers the offer with DO or DONT; a server that says WONT without having agreed
+  // means no as well. A WONT after DO only turns down the server's own side of the option.
+  if (nVerb == TELNET_DO)
+    m_bComPortRefused = false;
+  else if (nVerb == TELNET_DONT || (nVerb == TELNET_WONT && !IsComPortAgreed()))
+    m_bComPortRefused = true;
 }
 
 void CTelnetCodec::EndSubnegotiation()

@@ -46,7 +46,8 @@ public:
   // The COM-PORT-OPTION sub-negotiations received since the last call.
   std::vector<CComPortAnswer> TakeComPortAnswers();
 
-  // The server has agreed to (DO) or refused (DONT) COM-PORT-OPTION.
+  // The server has agreed to (DO) or refused (DONT, or WONT without agreeing) COM-PORT-OPTION; the
+  // latest answer counts.
   bool IsComPortAgreed() const { return m_local[TELNET_OPT_COM_PORT].m_bOn; }
   bool IsComPortRefused() const { return m_bComPortRefused; }
 
@@ -62,6 +63,7 @@ private:
   static bool WantLocal(quint8 nOption);
   static bool WantRemote(quint8 nOption);
   void Negotiate(quint8 nVerb, quint8 nOption, QByteArray& replies);
+  void NoteComPortDecision(quint8 nVerb);
   void EndSubnegotiation();
   static QByteArray Command(quint8 nVerb, quint8 nOption);
 

@@ -66,6 +66,15 @@ void TestTelnetCodec::feed_data()
       << QByteArray() << QByteArray() << QByteArray() << 1;
   QTest::newRow("COM-PORT-OPTION refused") << true << Bytes({IAC, TELNET_DONT, TELNET_OPT_COM_PORT})
                                            << QByteArray() << QByteArray() << QByteArray() << -1;
+  QTest::newRow("COM-PORT-OPTION refused with WONT") << true << Bytes({IAC, TELNET_WONT, TELNET_OPT_COM_PORT})
+                                                     << QByteArray() << QByteArray() << QByteArray() << -1;
+  // The server's WONT then only turns down its own side of the option.
+  QTest::newRow("WONT after agreeing keeps the agreement")
+      << true << Bytes({IAC, TELNET_DO, TELNET_OPT_COM_PORT, IAC, TELNET_WONT, TELNET_OPT_COM_PORT})
+      << QByteArray() << QByteArray() << QByteArray() << 1;
+  QTest::newRow("agreement after a refusal counts")
+      << true << Bytes({IAC, TELNET_DONT, TELNET_OPT_COM_PORT, IAC, TELNET_DO, TELNET_OPT_COM_PORT})
+      << QByteArray() << Bytes({IAC, TELNET_WILL, TELNET_OPT_COM_PORT}) << QByteArray() << 1;
   QTest::newRow("agreed option withdrawn is confirmed")
       << false << Bytes({IAC, TELNET_DO, TELNET_OPT_SGA, IAC, TELNET_DONT, TELNET_OPT_SGA}) << QByteArray()
       << Bytes({IAC, TELNET_WILL, TELNET_OPT_SGA, IAC, TELNET_WONT, TELNET_OPT_SGA}) << QByteArray() << 0;
