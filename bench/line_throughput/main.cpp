@@ -3,6 +3,10 @@
 // the described waits allow (the reply timeout, the poll steps a read must make, the reply's bytes
 // at the paced line speed), and the time the bytes themselves need on the wire.
 //
+// Two figures compare the fast timing with the reference poller in the same run: the detection of
+// 99 present indicators (the reference's time over the line's) and, at the polled indicators,
+// status updates per second (the line's over the reference's).
+//
 // With a network transport the line runs over the pty and then over loopback TCP to the same
 // simulator (its own raw listener, or a private ser2net for RFC 2217), and the network figure is
 // also given as a share of the pty's.
@@ -12,10 +16,13 @@
 
 #include "bench/line_throughput/ReferencePoller.h"
 #include "bench/line_throughput/ThroughputModel.h"
+#include "core/CoreStrings.h"
 #include "core/doc/Scale.h"
+#include "core/doc/ScaleTable.h"
 #include "core/line/IndicatorLine.h"
 #include "core/line/LineCompletionEvent.h"
 #include "core/line/RequestText.h"
+#include "core/line/ScaleDetection.h"
 #include "sim/SimBus.h"
 #include "sim/SimTcpRelay.h"
 #include "tests/support/Ser2netServer.h"
@@ -40,6 +47,7 @@ struct CRunFigures
 {
   qint64 m_nRequests = 0;
   qint64 m_nFailed = 0;
+  qint64 m_nStatusUpdates = 0; // status queries answered with a whole status
   qint64 m_nElapsedMs = 0;
   double m_dLeastMs = 0.0;
   double m_dWireMs = 0.0;
@@ -58,6 +66,7 @@ struct CRunFigures
   {
     m_nRequests += other.m_nRequests;
     m_nFailed += other.m_nFailed;
+    m_nStatusUpdates += other.m_nStatusUpdates;
     m_nElapsedMs += other.m_nElapsedMs;
     m_dLeastMs += other.m_dLeastMs;
     m_dWireMs += other.m_dWireMs;
@@ -66,6 +75,10 @@ struct CRunFigures
   double PerSecond() const
   {
     return m_nElapsedMs > 0 ? 1000.0 * double(m_nRequests) / double(m_nElapsedMs) : 0.0;
+  }
+  double StatusPerSecond() const
+  {
+    return m_nElapsedMs > 0 ? 1000.0 * double(m_nStatusUpdates) / double(m_nElapsedMs) : 0.0;
   }
 };
 
@@ -101,7 +114,9 @@ protected:
     pRequest->ApplyToScale();
     if (m_bStopped)
       return true;
-    m_figures.m_nFailed += pRequest->GetCommErrorUpdate() == 1;
+    const bool bFailed = pRequest->GetCommErrorUpdate() == 1;
+    m_figures.m_nFailed += bFailed;
+    m_figures.m_nStatusUpdates += pRequest->m_nType == LINE_REQ_STATUS && !bFailed;
     // A framed reply came as STX, text, CR and LF.
     const bool bRaw = pRequest->m_bRawReply != 0;
     const qint64 nReply = bRaw || pRequest->m_strReply.isEmpty() ? pRequest->m_strReply.size()
@@ -181,13 +196,83 @@ std::optional<CRunFigures> RunReference(const QString& strPath, int nScales, qui
       for (const char* pszCommand : BENCH_POLL_COMMANDS) {
         const QByteArray request = RequestFrame(nAddress, pszCommand);
         const QByteArray reply = poller.Exchange(request, int(nReplyTimeout));
-        figures.m_nFailed += !reply.endsWith("\r\n") && pszCommand[0] != 'Y';
+        const bool bWhole = reply.endsWith("\r\n");
+        figures.m_nFailed += !bWhole && pszCommand[0] != 'Y';
+        figures.m_nStatusUpdates += bWhole && pszCommand[1] == 'S';
         figures.Add(model, pszCommand[0] != '?' || pszCommand[1] == 'S', request.size() + 2, reply.size());
       }
     }
     figures.m_nElapsedMs = timer.elapsed();
   }
   return figures;
+}
+
+// One scan of addresses 01..99 for identities: its time and the count found.
+struct CDetectionFigures
+{
+  qint64 m_nElapsedMs = 0;
+  int m_nFound = 0;
+};
+
+std::optional<CDetectionFigures> RunDetection(const QString& strPath, quint32 nReplyTimeout,
+                                              quint32 nEolDelay)
+{
+  CScaleTable table;
+  CScaleDetection detection(strPath, BENCH_BAUD, 0, nReplyTimeout, nEolDelay);
+  detection.SetTiming(LINE_TIMING_FAST);
+  QElapsedTimer timer;
+  timer.start();
+  const int nFound = detection.Run(table);
+  if (nFound == DETECT_PORT_FAILED) {
+    std::fprintf(stderr, "cannot open %s\n", qPrintable(strPath));
+    return std::nullopt;
+  }
+  return CDetectionFigures{timer.elapsed(), nFound};
+}
+
+std::optional<CDetectionFigures> RunReferenceDetection(const QString& strPath, quint32 nReplyTimeout)
+{
+  CReferencePoller poller;
+  if (!poller.Open(strPath)) {
+    std::fprintf(stderr, "cannot open %s\n", qPrintable(strPath));
+    return std::nullopt;
+  }
+  const QByteArray modelName = CoreString(IDS_MODEL_NAME).toLatin1();
+  CDetectionFigures figures;
+  QElapsedTimer timer;
+  timer.start();
+  for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS; ++nAddress)
+    figures.m_nFound += poller.Exchange(RequestFrame(nAddress, "?V"), int(nReplyTimeout)).contains(modelName);
+  figures.m_nElapsedMs = timer.elapsed();
+  return figures;
+}
+
+// Fast detection against the reference, which scans once before the line and once after it.
+bool CompareDetection(quint32 nReplyTimeout, quint32 nEolDelay)
+{
+  CSimBus bus;
+  if (!bus.OpenPty()) {
+    std::fprintf(stderr, "no pseudo-terminal\n");
+    return false;
+  }
+  bus.SetLineSpeed(BENCH_BAUD, 'N');
+  bus.SetPacing(true);
+  bus.SetTurnaround(BENCH_TURNAROUND_MS);
+  for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS; ++nAddress)
+    bus.AddIndicator(nAddress);
+  const std::optional<CDetectionFigures> before = RunReferenceDetection(bus.SlavePath(), nReplyTimeout);
+  const std::optional<CDetectionFigures> line =
+      before ? RunDetection(bus.SlavePath(), nReplyTimeout, nEolDelay) : std::nullopt;
+  const std::optional<CDetectionFigures> after =
+      line ? RunReferenceDetection(bus.SlavePath(), nReplyTimeout) : std::nullopt;
+  if (!after)
+    return false;
+  const double dReferenceMs = (before->m_nElapsedMs + after->m_nElapsedMs) / 2.0;
+  std::printf("detection of 99, fast: %d found in %.2f s, reference %d and %d found in %.2f s on average, "
+              "fast detection over the reference %.4f\n",
+              line->m_nFound, double(line->m_nElapsedMs) / 1000.0, before->m_nFound, after->m_nFound,
+              dReferenceMs / 1000.0, dReferenceMs / double(qMax<qint64>(line->m_nElapsedMs, 1)));
+  return true;
 }
 
 void Print(const char* pszName, const CRunFigures& figures, const std::optional<CRunFigures>& reference)
@@ -199,6 +284,9 @@ void Print(const char* pszName, const CRunFigures& figures, const std::optional<
               figures.m_dLeastMs / dElapsed, figures.m_dWireMs / dElapsed, figures.m_dReplyWireMs / dElapsed);
   if (reference && reference->PerSecond() > 0)
     std::printf(", over the reference %.4f", figures.PerSecond() / reference->PerSecond());
+  std::printf(", %.2f status updates/s", figures.StatusPerSecond());
+  if (reference && reference->StatusPerSecond() > 0)
+    std::printf(" (over the reference %.4f)", figures.StatusPerSecond() / reference->StatusPerSecond());
   std::printf(", failed %lld\n", static_cast<long long>(figures.m_nFailed));
 }
 
@@ -318,6 +406,8 @@ int main(int argc, char** argv)
       std::printf("%-10s over the pty %.4f\n", qPrintable(run.m_strName), run.m_dOverPty);
   }
   Print("reference", *reference, std::nullopt);
+  if (!CompareDetection(nReplyTimeout, nEolDelay))
+    return 1;
   // Late bytes shorten the next exchange, which neither model knows.
   std::printf("a ratio is meaningful only where no exchange failed\n");
   return 0;
