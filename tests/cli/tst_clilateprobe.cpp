@@ -48,7 +48,9 @@ void tst_CliLateProbe::everyRecordUnderItsOwnAddress_data()
     QTest::newRow(timing + " 60 ms, one late") << strTiming << 60 << QList<int>{2} << false;
     QTest::newRow(timing + " 150 ms, one late") << strTiming << 150 << QList<int>{4} << false;
     QTest::newRow(timing + " 150 ms, two late") << strTiming << 150 << QList<int>{2, 3} << false;
+    QTest::newRow(timing + " 300 ms, one late") << strTiming << 300 << QList<int>{3} << true;
     QTest::newRow(timing + " 300 ms, two late") << strTiming << 300 << QList<int>{1, 3} << true;
+    QTest::newRow(timing + " 300 ms, two neighbours late") << strTiming << 300 << QList<int>{2, 3} << true;
   }
 }
 
@@ -148,9 +150,7 @@ void tst_CliLateProbe::everyRecordUnderItsOwnAddress()
         nRight, nWrong, nLost, nReported);
   // Only a reply later than the read's own waits is late; the described reads wait past 60 ms.
   if (nLateMs >= 150)
-    // Only a reply later than the read's own waits is late; the described reads wait past 60 ms.
-    if (nLateMs >= 150)
-      QVERIFY(nReported > 0);
+    QVERIFY(nReported > 0);
   QVERIFY2(nWrongLater == 0, qPrintable(QStringLiteral("%1 under a wrong address").arg(nWrongLater)));
   QCOMPARE(nLost, 0);
 }

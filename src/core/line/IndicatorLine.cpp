@@ -48,7 +48,7 @@ bool CIndicatorLine::OpenPort()
   m_nQuietGapMs = static_cast<int>(GetQuietGap().count());
   m_bPortFailed = false;
   m_bPortDown = false;
-  m_late.Start(LineClock::now());
+  m_late.Start(LineClock::now(), 2 * GetLongestReplyTime());
   m_evOffline.Reset();
   m_bOnline = true;
   return true;

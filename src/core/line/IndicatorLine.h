@@ -191,8 +191,14 @@ private:
   // One more framed line by the line's timing, for an exchange whose read met another kind's line.
   bool ReadNextFramedLine(QByteArray& strReply);
   // Hands every byte in the receive buffer and at the port to the late replies, as arrived by
-  // tArrival.
-  void TakeStrayBytes(LineClock::time_point tArrival);
+  // tArrival, before a request to nAddress. While another indicator's exchange still waits for its
+  // late reply, the line must first be quiet for the quiet gap: a reply on its way is taken whole
+  // rather than talked over.
+  void TakeStrayBytes(LineClock::time_point tArrival, qint32 nAddress);
+  // A raw status reply without the lines that are not its own, which go to the late replies: the
+  // lines of another kind's reply, and a status line that began after the reply timeout while
+  // another indicator's exchange waits for one.
+  QByteArray TakeLateStatusLines(const CLineRequest& request, const QByteArray& strReply);
   // Keeps the line quiet until the guard that the last exchange asked for has run out, and for as
   // long after as a reply that has begun still comes; hands what came to the late replies.
   void RunGuard();
@@ -204,6 +210,8 @@ private:
   // The least guard for an exchange that gave up: the reply timeout, or the time the longest reply
   // takes at the baud rate when that is longer.
   std::chrono::milliseconds GetGuardTime() const;
+  // The time the longest reply takes at the baud rate the port was opened with.
+  std::chrono::milliseconds GetLongestReplyTime() const;
   // Sleeps until tDeadline, cut short when the line goes off-line. Every wait of an exchange has a
   // deadline counted from the exchange's start, so oversleeping one does not delay the next.
   void SleepUntil(LineClock::time_point tDeadline) const;
@@ -214,6 +222,9 @@ private:
   bool ReadRawFrom(LineClock::time_point tStart, QByteArray& strReply);
   // Steps 3 to 6 of a framed read, once the buffer holds a CR.
   bool TakeFramedLine(QByteArray& strReply);
+  // Fast timing: ReadAvailable, noting where the bytes begin that surely came after the reply
+  // timeout: those read after a look at the port at or past it.
+  void ReadChecked();
   // Fast timing: waits until the port holds bytes, up to tDeadline; false when none came or the
   // line went off-line.
   bool WaitForBytes(LineClock::time_point tDeadline);
@@ -247,6 +258,13 @@ private:
   bool m_bChooseTransport;
   std::unique_ptr<CLineTransport> m_pPort;
   CLateReplies m_late; // the worker's, like the receive buffer
+  // Fast timing, the exchange in progress: when its reply was due to begin, the offset in the
+  // receive buffer (in the reply, once a raw read has taken it) from which every byte came after
+  // that (-1: none known), and whether the framed line read last began after it. A reply that
+  // began after its reply timeout is no reply of this exchange when another one waits for it.
+  LineClock::time_point m_tReplyDue;
+  qsizetype m_nLateFrom = -1;
+  bool m_bOwnLineLate = false;
   // Until when the line stays quiet for the late reply of the exchange that gave up last, unless
   // the next request goes to the same indicator; the worker's.
   std::optional<LineClock::time_point> m_tGuardEnd;

@@ -17,6 +17,9 @@ bool CIndicatorLine::Exchange(const QByteArray& strFrame, LineReplyKind eKind, Q
   if (!strFrame.isEmpty())
     Send(strFrame);
   const LineClock::time_point tReply = LineClock::now() + std::chrono::milliseconds(m_nReplyTimeout);
+  m_tReplyDue = tReply;
+  m_nLateFrom = -1;
+  m_bOwnLineLate = false;
   if (!bFast) {
     SleepUntil(tReply);
     return eKind == LINE_REPLY_FRAMED ? ReadFramedFrom(tReply, strReply) : ReadRawFrom(tReply, strReply);

@@ -32,6 +32,15 @@ std::chrono::milliseconds CIndicatorLine::GetQuietGap() const
   return std::chrono::milliseconds(qMax<qint64>(nMs, LINE_QUIET_GAP_MIN_MS));
 }
 
+void CIndicatorLine::ReadChecked()
+{
+  const LineClock::time_point tLook = LineClock::now();
+  ReadAvailable();
+  // Whatever this read took may have come before tLook; what later reads take came after it.
+  if (m_nLateFrom < 0 && tLook >= m_tReplyDue)
+    m_nLateFrom = m_strRxBuffer.size();
+}
+
 bool CIndicatorLine::WaitForBytes(LineClock::time_point tDeadline)
 {
   while (m_bOnline) {
@@ -53,7 +62,7 @@ bool CIndicatorLine::WaitForBytes(LineClock::time_point tDeadline)
 bool CIndicatorLine::ReadFramedFast(LineClock::time_point tReply, bool bAnswered, QByteArray& strReply)
 {
   strReply.clear();
-  ReadAvailable();
+  ReadChecked();
   auto hasLine = [this] {
     const qsizetype nStx = m_strRxBuffer.indexOf(LINE_STX);
     return nStx >= 0 && m_strRxBuffer.indexOf(LINE_CR, nStx) >= 0;
@@ -64,20 +73,26 @@ bool CIndicatorLine::ReadFramedFast(LineClock::time_point tReply, bool bAnswered
     const LineClock::time_point tLimit =
         tReply + std::chrono::milliseconds(GetPollStep()) * LINE_FRAMED_TRIES;
     while (!hasLine() && WaitForBytes(tLimit))
-      ReadAvailable();
+      ReadChecked();
     if (hasLine() && m_strRxBuffer.endsWith(LINE_CR) && WaitForBytes(LineClock::now() + quietGap))
-      ReadAvailable();
+      ReadChecked();
   }
   // Whatever the buffer holds now is judged as the described read judges it.
   if (!m_strRxBuffer.contains(LINE_CR))
     return false;
-  return TakeFramedLine(strReply);
+  const qsizetype nStx = m_strRxBuffer.indexOf(LINE_STX);
+  m_bOwnLineLate = m_nLateFrom >= 0 && nStx >= m_nLateFrom;
+  const qsizetype nBefore = m_strRxBuffer.size();
+  const bool bTaken = TakeFramedLine(strReply);
+  if (m_nLateFrom >= 0)
+    m_nLateFrom = qMax<qsizetype>(m_nLateFrom - (nBefore - m_strRxBuffer.size()), 0);
+  return bTaken;
 }
 
 bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, LineReplyKind eKind,
                                  qsizetype nOld, QByteArray& strReply)
 {
-  ReadAvailable();
+  ReadChecked();
   const std::chrono::milliseconds quietGap(m_nQuietGapMs.load());
   if (bAnswered) {
     const LineClock::time_point tLimit = tReply + std::chrono::milliseconds(m_nRawReplyLimit.load());
@@ -94,7 +109,7 @@ bool CIndicatorLine::ReadRawFast(LineClock::time_point tReply, bool bAnswered, L
       const LineClock::time_point tQuiet = std::min(tLast + (bLineEnd ? quietGap : quietInLine), tLimit);
       if (!WaitForBytes(tQuiet))
         break;
-      ReadAvailable();
+      ReadChecked();
       tLast = LineClock::now();
     }
   }

@@ -20,10 +20,16 @@ bool CIndicatorLine::KeepOwnReply(CLineRequest& request, bool bRead)
 {
   const LineClock::time_point tNow = LineClock::now();
   if (request.m_bRawReply && (request.m_nType == LINE_REQ_STATUS || request.m_nType == LINE_REQ_PRINTOUT)) {
-    request.m_strReply = m_late.TakeOtherLines(request.m_nType, request.m_strReply, tNow);
+    request.m_strReply = request.m_nType == LINE_REQ_STATUS
+                             ? TakeLateStatusLines(request, request.m_strReply)
+                             : m_late.TakeOtherLines(request.m_nType, request.m_strReply, tNow);
     return bRead;
   }
-  for (int nLine = 0; bRead && CLateReplies::IsOtherReply(request.m_nType, request.m_strReply); ++nLine) {
+  auto isOther = [&] {
+    return CLateReplies::IsOtherReply(request.m_nType, request.m_strReply) ||
+           (m_bOwnLineLate && m_late.IsLineAwaitedBesides(request.m_nAddress, request.m_strReply, tNow));
+  };
+  for (int nLine = 0; bRead && isOther(); ++nLine) {
     m_late.TakeOtherLine(request.m_strReply, tNow);
     request.m_strReply.clear();
     bRead = nLine < LINE_OTHER_LINES_MAX && ReadNextFramedLine(request.m_strReply);
@@ -38,8 +44,39 @@ bool CIndicatorLine::ReadNextFramedLine(QByteArray& strReply)
   return ReadFramedReply(strReply);
 }
 
-void CIndicatorLine::TakeStrayBytes(LineClock::time_point tArrival)
+QByteArray CIndicatorLine::TakeLateStatusLines(const CLineRequest& request, const QByteArray& strReply)
 {
+  const LineClock::time_point tNow = LineClock::now();
+  QByteArray own;
+  // In the order they came, so that each late line finds the exchange that waits for it: a framed
+  // line of another kind, or a status line (the one without STX) that began at or after m_nLateFrom.
+  for (qsizetype nPos = 0; nPos < strReply.size();) {
+    const qsizetype nEnd = strReply.indexOf("\r\n", nPos);
+    if (nEnd < 0) {
+      own += strReply.mid(nPos);
+      break;
+    }
+    const QByteArray line = strReply.mid(nPos, nEnd - nPos);
+    const qsizetype nStx = line.indexOf(LINE_STX);
+    const QByteArray framed = nStx < 0 ? QByteArray() : line.mid(nStx + 1);
+    if (nStx >= 0 && CLateReplies::IsOtherReply(request.m_nType, framed)) {
+      own += line.left(nStx);
+      m_late.TakeOtherLine(framed, tNow);
+    } else if (nStx < 0 && m_nLateFrom >= 0 && nPos >= m_nLateFrom &&
+               m_late.IsLineAwaitedBesides(request.m_nAddress, line, tNow)) {
+      m_late.TakeOtherLine(line, tNow, false);
+    } else {
+      own += strReply.mid(nPos, nEnd + 2 - nPos);
+    }
+    nPos = nEnd + 2;
+  }
+  return own;
+}
+
+void CIndicatorLine::TakeStrayBytes(LineClock::time_point tArrival, qint32 nAddress)
+{
+  if (m_late.IsWaitingBesides(nAddress, tArrival))
+    tArrival = CollectUntil(LineClock::now() + std::chrono::milliseconds(m_nQuietGapMs.load()));
   if (ReadAvailable() > 0)
     tArrival = LineClock::now();
   m_late.TakeStray(m_strRxBuffer, tArrival);
@@ -99,10 +136,13 @@ void CIndicatorLine::PostLateReplies(QObject* pReceiver)
                                 new CLineCompletionEvent(std::make_unique<CLineRequest>(std::move(reply))));
 }
 
-std::chrono::milliseconds CIndicatorLine::GetGuardTime() const
+std::chrono::milliseconds CIndicatorLine::GetLongestReplyTime() const
 {
   // The quiet gap is LINE_QUIET_GAP_CHARS character times at the speed the port was opened with.
-  const std::chrono::milliseconds longest(m_nQuietGapMs.load() * LINE_LONGEST_REPLY_CHARS /
-                                          LINE_QUIET_GAP_CHARS);
-  return std::max(std::chrono::milliseconds(m_nReplyTimeout.load()), longest);
+  return std::chrono::milliseconds(m_nQuietGapMs.load() * LINE_LONGEST_REPLY_CHARS / LINE_QUIET_GAP_CHARS);
+}
+
+std::chrono::milliseconds CIndicatorLine::GetGuardTime() const
+{
+  return std::max(std::chrono::milliseconds(m_nReplyTimeout.load()), GetLongestReplyTime());
 }

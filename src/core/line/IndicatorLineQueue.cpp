@@ -181,7 +181,7 @@ void CIndicatorLine::CarryOut(CLineRequest& request)
     RunGuard();
   if (bSends) {
     // Bytes already waiting came for an exchange that gave up, never for this one.
-    TakeStrayBytes(LineClock::now());
+    TakeStrayBytes(LineClock::now(), request.m_nAddress);
     m_tGuardEnd.reset();
     m_late.OnSend(request.m_nAddress, request.m_nType, request.m_pScale != nullptr, LineClock::now());
   }

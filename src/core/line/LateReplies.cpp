@@ -16,6 +16,10 @@ constexpr std::chrono::milliseconds LATE_GUARD_MAX(1000);
 // An indicator not heard from for this long is taken for gone: its silence is no late reply, and
 // a dead address costs no guard.
 constexpr std::chrono::seconds LATE_ALIVE_WINDOW(30);
+// An exchange stops waiting for its late reply after this long, since no guard waits longer.
+constexpr std::chrono::milliseconds LATE_WAIT_MAX = 2 * LATE_GUARD_MAX;
+// Exchanges waiting at most, so that a line of many silent indicators keeps a short list.
+constexpr size_t LATE_WAITING_MAX = 64;
 
 bool IsValidAddress(qint32 nAddress)
 {
@@ -37,6 +41,17 @@ bool CLateReplies::IsPrintoutLine(QByteArrayView line)
   return chTag == 'G' || chTag == 'T' || chTag == 'N';
 }
 
+bool CLateReplies::HasShapeOf(qint32 nType, QByteArrayView line)
+{
+  if (nType == LINE_REQ_PRINTOUT)
+    return IsPrintoutLine(line);
+  if (nType == LINE_REQ_STATUS)
+    return !IsPrintoutLine(line) && line.size() == LATE_STATUS_LENGTH;
+  if (nType == LINE_REQ_LIMITS)
+    return !IsPrintoutLine(line) && IsLimitsLine(line);
+  return true;
+}
+
 bool CLateReplies::IsOtherReply(qint32 nType, QByteArrayView line)
 {
   if (nType == LINE_REQ_STATUS)
@@ -46,6 +61,22 @@ bool CLateReplies::IsOtherReply(qint32 nType, QByteArrayView line)
   if (nType == LINE_REQ_PRINTOUT)
     return !IsPrintoutLine(line) && IsLimitsLine(line);
   return false;
+}
+
+void CLateReplies::Start(Clock::time_point tOpen, Clock::duration lineRun)
+{
+  m_tOpened = tOpen;
+  m_lineRun = lineRun;
+}
+
+bool CLateReplies::MayBeLate(const COwner& owner, Clock::time_point tNow) const
+{
+  if (!IsValidAddress(owner.m_nAddress))
+    return false;
+  std::optional<Clock::time_point> tHeard = m_atHeard[static_cast<size_t>(owner.m_nAddress)];
+  if (!tHeard && owner.m_bConfigured)
+    tHeard = m_tOpened;
+  return tHeard && tNow - *tHeard <= LATE_ALIVE_WINDOW;
 }
 
 void CLateReplies::OnSend(qint32 nAddress, qint32 nType, bool bConfigured, Clock::time_point tSend)
@@ -64,20 +95,63 @@ void CLateReplies::OnExchangeEnded(bool bAnswered, bool bGaveUp, Clock::time_poi
     m_gaveUp = m_current;
   else if (m_gaveUp.m_nAddress == m_current.m_nAddress)
     m_gaveUp = {};
-  if (m_current.m_nType == LINE_REQ_PRINTOUT)
-    m_printout = bGaveUp ? m_current : COwner();
+  while (!m_waiting.empty() &&
+         (tNow - m_waiting.front().m_tSend > LATE_WAIT_MAX || m_waiting.size() >= LATE_WAITING_MAX))
+    m_waiting.pop_front();
+  if (bGaveUp && MayBeLate(m_current, tNow)) {
+    m_waiting.push_back(m_current);
+    return;
+  }
+  // An indicator answers in order: once it has answered, nothing it was asked before is still coming.
+  if (!bGaveUp)
+    std::erase_if(m_waiting,
+                  [this](const COwner& waiting) { return waiting.m_nAddress == m_current.m_nAddress; });
+}
+
+bool CLateReplies::IsWaitingBesides(qint32 nAddress, Clock::time_point tNow) const
+{
+  return std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&](const COwner& waiting) {
+    return waiting.m_nAddress != nAddress && tNow - waiting.m_tSend <= LATE_WAIT_MAX;
+  });
+}
+
+bool CLateReplies::IsLineAwaitedBesides(qint32 nAddress, QByteArrayView line, Clock::time_point tNow) const
+{
+  return std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&](const COwner& waiting) {
+    return waiting.m_nAddress != nAddress && tNow - waiting.m_tSend <= LATE_WAIT_MAX &&
+           waiting.m_nType != LINE_REQ_COMMAND && HasShapeOf(waiting.m_nType, line);
+  });
+}
+
+CLateReplies::COwner CLateReplies::OwnerOfLine(QByteArrayView line, const COwner& fallback,
+                                               Clock::time_point tNow)
+{
+  const bool bPrintout = IsPrintoutLine(line);
+  COwner owner = fallback;
+  if (bPrintout && IsValidAddress(m_printoutRun.m_nAddress) && tNow - m_tPrintoutRun <= m_lineRun) {
+    owner = m_printoutRun;
+  } else {
+    const auto it = std::find_if(m_waiting.cbegin(), m_waiting.cend(), [&](const COwner& waiting) {
+      return tNow - waiting.m_tSend <= LATE_WAIT_MAX && HasShapeOf(waiting.m_nType, line);
+    });
+    if (it != m_waiting.cend()) {
+      owner = *it;
+      const auto tFound = it->m_tSend;
+      std::erase_if(m_waiting, [&owner, tFound](const COwner& waiting) {
+        return waiting.m_nAddress == owner.m_nAddress && waiting.m_tSend <= tFound;
+      });
+    }
+  }
+  m_printoutRun = bPrintout ? owner : COwner();
+  m_tPrintoutRun = tNow;
+  return owner;
 }
 
 std::optional<CLateReplies::Clock::time_point> CLateReplies::GuardDeadline(std::chrono::milliseconds base,
                                                                            Clock::time_point tNow)
 {
   const qint32 nAddress = m_stray.m_nAddress;
-  if (!IsValidAddress(nAddress))
-    return std::nullopt;
-  std::optional<Clock::time_point> tHeard = m_atHeard[static_cast<size_t>(nAddress)];
-  if (!tHeard && m_stray.m_bConfigured)
-    tHeard = m_tOpened;
-  if (!tHeard || tNow - *tHeard > LATE_ALIVE_WINDOW)
+  if (!MayBeLate(m_stray, tNow))
     return std::nullopt;
   const std::chrono::milliseconds lateness(
       std::max(m_anLateMs[static_cast<size_t>(nAddress)], m_anGrownMs[static_cast<size_t>(nAddress)]));
@@ -98,55 +172,46 @@ void CLateReplies::TakeStray(const QByteArray& bytes, Clock::time_point tArrival
 {
   if (bytes.isEmpty())
     return;
-  if (!IsValidAddress(m_stray.m_nAddress)) {
-    Collect({}, LINE_REQ_LISTEN, bytes, tArrival);
-    return;
-  }
-  // A late printout may follow the late reply of a later exchange of the same indicator: its lines
-  // go on as a printout, so that its weighing is not dropped with a status or limits reply.
-  QByteArray rest;
+  // Line by line: a late printout may follow the late reply of a later exchange of the same
+  // indicator, and the replies of two late indicators may follow each other; each line goes to
+  // the exchange that waits for its shape, so that a weighing is not dropped with a status reply.
+  const COwner fallback = IsValidAddress(m_stray.m_nAddress) ? m_stray : COwner();
+  const qint32 nFallbackType = IsValidAddress(fallback.m_nAddress) ? fallback.m_nType : LINE_REQ_LISTEN;
   qsizetype nPos = 0;
   while (nPos < bytes.size()) {
-    const qsizetype nStx = bytes.indexOf(LINE_STX, nPos);
-    const qsizetype nCr = nStx < 0 ? -1 : bytes.indexOf(LINE_CR, nStx);
-    if (nCr < 0) {
-      rest += bytes.mid(nPos);
-      break;
-    }
-    qsizetype nEnd = nCr + 1;
-    if (nEnd < bytes.size() && bytes[nEnd] == LINE_LF)
-      ++nEnd;
-    const QByteArrayView line = QByteArrayView(bytes).sliced(nStx + 1, nCr - nStx - 1);
-    if (IsPrintoutLine(line) && m_stray.m_nType != LINE_REQ_PRINTOUT) {
-      rest += bytes.mid(nPos, nStx - nPos);
-      if (!rest.isEmpty())
-        Collect(m_stray, m_stray.m_nType, std::exchange(rest, {}), tArrival);
-      Collect(m_stray, LINE_REQ_PRINTOUT, bytes.mid(nStx, nEnd - nStx), tArrival);
-    } else {
-      rest += bytes.mid(nPos, nEnd - nPos);
-    }
+    const qsizetype nLf = bytes.indexOf(LINE_LF, nPos);
+    const qsizetype nEnd = nLf < 0 ? bytes.size() : nLf + 1;
+    const QByteArray segment = bytes.mid(nPos, nEnd - nPos);
     nPos = nEnd;
+    const qsizetype nStx = segment.lastIndexOf(LINE_STX);
+    const qsizetype nFrom = nStx < 0 ? 0 : nStx + 1;
+    const qsizetype nCr = segment.indexOf(LINE_CR, nFrom);
+    if (nLf < 0 || nCr < 0) {
+      Collect(fallback, nFallbackType, segment, tArrival);
+      continue;
+    }
+    const QByteArrayView line = QByteArrayView(segment).sliced(nFrom, nCr - nFrom);
+    const COwner owner = OwnerOfLine(line, fallback, tArrival);
+    if (!IsValidAddress(owner.m_nAddress))
+      Collect({}, LINE_REQ_LISTEN, segment, tArrival);
+    else
+      Collect(owner, IsPrintoutLine(line) ? LINE_REQ_PRINTOUT : owner.m_nType, segment, tArrival);
   }
-  if (!rest.isEmpty())
-    Collect(m_stray, m_stray.m_nType, rest, tArrival);
 }
 
-void CLateReplies::TakeOtherLine(const QByteArray& line, Clock::time_point tNow)
+void CLateReplies::TakeOtherLine(const QByteArray& line, Clock::time_point tNow, bool bFramed)
 {
-  // The line is handed on framed as it came, so the printout decoder reads it as the indicator sent it.
-  const QByteArray framed = LINE_STX + line + LINE_CR + LINE_LF;
+  // The line is handed on as it came, so the printout decoder reads it as the indicator sent it.
+  const QByteArray whole = bFramed ? LINE_STX + line + LINE_CR + LINE_LF : line + LINE_CR + LINE_LF;
   // A printout read on by the next exchange of the same indicator, its read having ended early,
   // is still that indicator's.
-  const bool bAfterOwnPrintout =
-      m_last.m_nType == LINE_REQ_PRINTOUT && m_last.m_nAddress == m_current.m_nAddress;
-  if (IsPrintoutLine(line) && IsValidAddress(m_printout.m_nAddress))
-    Collect(m_printout, LINE_REQ_PRINTOUT, framed, tNow);
-  else if (IsPrintoutLine(line) && bAfterOwnPrintout && IsValidAddress(m_last.m_nAddress))
-    Collect(m_last, LINE_REQ_PRINTOUT, framed, tNow);
-  else if (IsValidAddress(m_gaveUp.m_nAddress))
-    Collect(m_gaveUp, IsPrintoutLine(line) ? LINE_REQ_PRINTOUT : m_gaveUp.m_nType, framed, tNow);
+  const bool bAfterOwnPrintout = IsPrintoutLine(line) && m_last.m_nType == LINE_REQ_PRINTOUT &&
+                                 m_last.m_nAddress == m_current.m_nAddress;
+  const COwner owner = OwnerOfLine(line, bAfterOwnPrintout ? m_last : m_gaveUp, tNow);
+  if (IsValidAddress(owner.m_nAddress))
+    Collect(owner, IsPrintoutLine(line) ? LINE_REQ_PRINTOUT : owner.m_nType, whole, tNow);
   else
-    Collect({}, LINE_REQ_LISTEN, framed, tNow);
+    Collect({}, LINE_REQ_LISTEN, whole, tNow);
 }
 
 QByteArray CLateReplies::TakeOtherLines(qint32 nType, const QByteArray& reply, Clock::time_point tNow)
@@ -185,7 +250,8 @@ void CLateReplies::Reset()
   m_last = {};
   m_stray = {};
   m_gaveUp = {};
-  m_printout = {};
+  m_waiting.clear();
+  m_printoutRun = {};
   m_collected.clear();
 }
 
