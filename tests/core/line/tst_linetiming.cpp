@@ -1,5 +1,6 @@
-// The line's two timings: replies that come in pieces read the same in both, fast timing ends
-// with the reply, and the machine's choice of timing.
+// The line's two timings: replies that come in pieces read the same in both, a worker that wakes
+// late still takes a reply that keeps coming, fast timing ends with the reply, and the machine's
+// choice of timing.
 #include "core/line/IndicatorLine.h"
 #include "core/line/RequestText.h"
 #include "tests/core/line/PtyPeer.h"
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <thread>
 
 Q_DECLARE_METATYPE(LineTiming)
@@ -49,6 +51,64 @@ private:
   std::thread m_thread;
 };
 
+// A device whose reply trickles in by the clock after each request, and which holds up the one
+// call that asks for bytes at or after a given time after the request, as a busy machine holds up
+// the line's worker when it schedules it late.
+class CStallingTransport : public CLineTransport
+{
+public:
+  using Clock = std::chrono::steady_clock;
+
+  CStallingTransport(QByteArray reply, std::chrono::milliseconds every, std::chrono::milliseconds stallAt,
+                     std::chrono::milliseconds stall)
+      : m_reply(std::move(reply)), m_every(every), m_stallAt(stallAt), m_stall(stall)
+  {
+  }
+  bool Open(const CPortSettings&) override { return m_bOpen = true; }
+  void Close() override { m_bOpen = false; }
+  bool IsOpen() const override { return m_bOpen; }
+  qint64 BytesWaiting() override
+  {
+    if (!m_bOpen)
+      return 0;
+    if (m_tSent && !m_bStalled && Clock::now() >= *m_tSent + m_stallAt) {
+      m_bStalled = true;
+      std::this_thread::sleep_for(m_stall);
+    }
+    return Due() - m_nTaken;
+  }
+  qint64 Read(char* pData, qint64 nMax) override
+  {
+    const qint64 nCount = qMin(nMax, Due() - m_nTaken);
+    std::copy_n(m_reply.constData() + m_nTaken, nCount, pData);
+    m_nTaken += nCount;
+    return nCount;
+  }
+  bool Write(const char*, qint64) override
+  {
+    m_tSent = Clock::now();
+    return m_bOpen;
+  }
+
+private:
+  // The bytes that have come so far: one at once, then one every m_every.
+  qint64 Due() const
+  {
+    if (!m_tSent)
+      return 0;
+    return qMin<qint64>(m_reply.size(), (Clock::now() - *m_tSent) / m_every + 1);
+  }
+
+  QByteArray m_reply;
+  std::chrono::milliseconds m_every;
+  std::chrono::milliseconds m_stallAt;
+  std::chrono::milliseconds m_stall;
+  std::optional<Clock::time_point> m_tSent;
+  qint64 m_nTaken = 0;
+  bool m_bStalled = false;
+  bool m_bOpen = false;
+};
+
 void OpenOn(CIndicatorLine& line, const CPtyPeer& peer, LineTiming eTiming, quint32 nReplyTimeoutMs)
 {
   line.SetPortName(peer.SlavePath());
@@ -69,6 +129,8 @@ private slots:
   void initTestCase();
   void replyInPieces_data();
   void replyInPieces();
+  void lateWakeTakesTheWholeReply_data();
+  void lateWakeTakesTheWholeReply();
   void fastTimingEndsWithTheReply_data();
   void fastTimingEndsWithTheReply();
   void quietGap_data();
@@ -166,6 +228,35 @@ void TestLineTiming::replyInPieces()
   QByteArray strRest;
   QVERIFY(line.ReadRawReply(strRest));
   QCOMPARE(strRest, rest);
+}
+
+void TestLineTiming::lateWakeTakesTheWholeReply_data()
+{
+  QTest::addColumn<LineTiming>("timing");
+  QTest::newRow("described") << LINE_TIMING_DESCRIBED;
+  QTest::newRow("fast") << LINE_TIMING_FAST;
+}
+
+void TestLineTiming::lateWakeTakesTheWholeReply()
+{
+  QFETCH(LineTiming, timing);
+  // Ten printout lines, a byte every 2 ms, so they keep coming for 260 ms, long after the reply
+  // timeout of 20 ms; with an EOL delay of 20 ms a poll step is 3 ms, and the read ends only
+  // after ten quiet polls, 30 ms. The worker is held up for 60 ms, twenty poll steps, just after
+  // the reply timeout: the polls it missed must not count as quiet once it runs again.
+  QByteArray printout;
+  for (int n = 1; n <= 10; ++n)
+    printout += "\x02" + QByteArray::number(n) + ".00 kg G \r\n";
+  auto pTransport = std::make_unique<CStallingTransport>(
+      printout, std::chrono::milliseconds(2), std::chrono::milliseconds(21), std::chrono::milliseconds(60));
+  CIndicatorLine line(std::move(pTransport));
+  line.SetReplyTimeout(20);
+  line.SetEolDelay(20);
+  line.SetTiming(timing);
+  QVERIFY(line.OpenPort());
+  QByteArray strReply;
+  QVERIFY(line.Exchange(RequestFrame(5, "Y"), LINE_REPLY_RAW, strReply));
+  QCOMPARE(strReply, printout);
 }
 
 void TestLineTiming::fastTimingEndsWithTheReply_data()
