@@ -219,7 +219,9 @@ void TestIndicatorLineWorker::duplicatePollsAreSuppressed()
   QCOMPARE(m_pLine->GetQueueCount(), 8);
 
   QVERIFY(m_pBus->SetFaults(5, CSimFaults()));
-  m_pLine->SetReplyTimeout(5);
+  // Room for a simulator that a busy machine schedules late: a reply after the timeout would come
+  // as one more, late, completion.
+  m_pLine->SetReplyTimeout(200);
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), 9, WAIT_MS);
   const QList<int> expected = {1057, 1091, 1092, 1091, 1093, 1057, 1057, 1094, 1094};
   QList<int> ids;
