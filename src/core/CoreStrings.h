@@ -113,6 +113,8 @@ enum CoreStringId : int {
   // A list of settings: the last one joined on, and any other.
   IDS_RFC2217_LIST_LAST = 2860,
   IDS_RFC2217_LIST_NEXT = 2861,
+  // A port's name (%1) that leads to another device than the one opened, after that vanished.
+  IDS_PORT_OTHER_DEVICE = 2800,
 };
 
 // The text of id; an empty text for an id the table does not hold.

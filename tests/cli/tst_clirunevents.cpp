@@ -1,9 +1,11 @@
 #include "sim/SimBus.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
+#include "tests/support/HeldPty.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,8 @@ private slots:
   void init() { QVERIFY(m_dir.isValid()); }
   void silentIndicatorTold_data();
   void silentIndicatorTold();
+  void lostLineTold_data();
+  void lostLineTold();
 
 private:
   QTemporaryDir m_dir;
@@ -75,6 +79,68 @@ void tst_CliRunEvents::silentIndicatorTold()
   QCOMPARE(logged[0].value("seq").toInteger(), 1);
   QCOMPARE(logged[0].value("text").toString(), strText);
   QVERIFY(QDateTime::fromString(logged[0].value("time").toString(), Qt::ISODateWithMs).isValid());
+}
+
+void tst_CliRunEvents::lostLineTold_data()
+{
+  QTest::addColumn<bool>("events");
+  QTest::addColumn<bool>("link"); // the port is a link the simulator points at its next pty
+  QTest::newRow("pty gone, stderr lines") << false << false;
+  QTest::newRow("pty gone, --events") << true << false;
+  QTest::newRow("another pty at the name, stderr lines") << false << true;
+  QTest::newRow("another pty at the name, --events") << true << true;
+}
+
+void tst_CliRunEvents::lostLineTold()
+{
+  QFETCH(bool, events);
+  QFETCH(bool, link);
+  CSimBus bus;
+  QVERIFY(bus.OpenPty(link ? m_dir.filePath(QStringLiteral("line")) : QString()));
+  QVERIFY(bus.AddIndicator(1));
+  // Held, the first pty's number stays taken, so the next one is another device at the link.
+  const CHeldPty first(bus.SlavePath());
+  QVERIFY(first.IsHeld());
+  CRunSetup setup;
+  setup.m_strPort = bus.SlavePath();
+  setup.m_scales = {{1, QStringLiteral("Hopper"), 200}};
+  const QString strPath = m_dir.filePath(QStringLiteral("lost.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  QProcess process;
+  QStringList args{"run", strPath};
+  if (events)
+    args << "--events";
+  process.start(CliProgramPath(), args);
+  QVERIFY(process.waitForStarted());
+  QVERIFY(bus.WaitForRequest(0, 60000));
+  bus.HangUp(200);
+  const QString strLost = QStringLiteral("Line lost: ") + setup.m_strPort + QStringLiteral(" 9600 8N1");
+  const QString strRefused = QStringLiteral("Line refused: ") + setup.m_strPort +
+                             QStringLiteral(" is now another device; reconnect in Settings");
+  QByteArray err;
+  const QString strAwaited = link ? strRefused : strLost;
+  QTRY_VERIFY2_WITH_TIMEOUT((err += process.readAllStandardError()).contains(strAwaited.toUtf8()),
+                            err.constData(), 60000);
+  process.terminate();
+  QVERIFY(process.waitForFinished(60000));
+  QCOMPARE(process.exitCode(), 0);
+  err += process.readAllStandardError();
+
+  // One line each, with the event's own text; a pty gone by its own path never comes back.
+  const QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n'));
+  QCOMPARE(lines.filter(strLost).size(), 1);
+  QCOMPARE(lines.filter(strRefused).size(), link ? 1 : 0);
+  QCOMPARE(lines.filter(QStringLiteral("Line reopened")).size(), 0);
+  if (!events)
+    return;
+  QStringList kinds;
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QJsonObject event = QJsonDocument::fromJson(line).object();
+    if (event.value("event").toString() == QLatin1String("log"))
+      kinds << event.value("kind").toString();
+  }
+  QCOMPARE(kinds, link ? QStringList({"lineLost", "lineRefused"}) : QStringList{"lineLost"});
 }
 
 QTEST_GUILESS_MAIN(tst_CliRunEvents)

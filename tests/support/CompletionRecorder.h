@@ -1,11 +1,14 @@
 #pragma once
 
 // The receiver of a line's completion events in tests: keeps every finished request in order and,
-// like the document, applies it to its record on arrival. Header-only, used by tests alone.
+// like the document, applies it to its record on arrival; keeps the line's notices too.
+// Header-only, used by tests alone.
 
 #include "core/line/LineCompletionEvent.h"
+#include "core/line/LineNoticeEvent.h"
 
 #include <QEvent>
+#include <QList>
 #include <QObject>
 #include <algorithm>
 #include <memory>
@@ -31,10 +34,18 @@ public:
   }
   const CLineRequest& Request(int nIndex) const { return *m_arrivals.at(size_t(nIndex)).pRequest; }
   const CArrival& Arrival(int nIndex) const { return m_arrivals.at(size_t(nIndex)); }
+  // The kinds of the notices that came (LineNoticeKind), and their texts, in order.
+  QList<int> NoticeKinds() const { return m_noticeKinds; }
+  QStringList NoticeTexts() const { return m_noticeTexts; }
 
 protected:
   bool event(QEvent* pEvent) override
   {
+    if (pEvent->type() == CLineNoticeEvent::EventType()) {
+      m_noticeKinds << static_cast<CLineNoticeEvent*>(pEvent)->GetKind();
+      m_noticeTexts << static_cast<CLineNoticeEvent*>(pEvent)->GetText();
+      return true;
+    }
     if (pEvent->type() != CLineCompletionEvent::EventType())
       return QObject::event(pEvent);
     auto* pCompletion = static_cast<CLineCompletionEvent*>(pEvent);
@@ -50,4 +61,6 @@ protected:
 
 private:
   std::vector<CArrival> m_arrivals;
+  QList<int> m_noticeKinds;
+  QStringList m_noticeTexts;
 };

@@ -11,6 +11,9 @@ void CRunObserver::OnEvent(const CEventEntry& entry)
   case EVENT_OUTPUT_LOST:
   case EVENT_OUTPUT_KEPT:
   case EVENT_OUTPUT_NOT_KEPT:
+  case EVENT_LINE_LOST:
+  case EVENT_LINE_REOPENED:
+  case EVENT_LINE_REFUSED:
     CConsole::ErrLine(entry.m_strText);
     break;
   default:

@@ -36,7 +36,7 @@ public:
                               const QString& /*strText*/)
   {
   }
-  // An entry of the document's event log. The default writes an output's reports to stderr, so
-  // that a run tells them however it reports the rest.
+  // An entry of the document's event log. The default writes an output's reports and the line's
+  // (lost, reopened, refused) to stderr, so that a run tells them however it reports the rest.
   virtual void OnEvent(const CEventEntry& entry);
 };

@@ -2,6 +2,7 @@
 
 #include "core/doc/WevoDoc.h"
 #include "core/line/LineCompletionEvent.h"
+#include "core/line/LineNoticeEvent.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>
@@ -24,11 +25,17 @@ void CPollingTimerSink::KillTimer()
 
 void CPollingTimerSink::DrainNotifications()
 {
-  QCoreApplication::sendPostedEvents(this, CLineCompletionEvent::EventType());
+  // Every type at once, so that completions and notices keep the order they were posted in.
+  QCoreApplication::sendPostedEvents(this);
 }
 
 bool CPollingTimerSink::event(QEvent* pEvent)
 {
+  if (pEvent->type() == CLineNoticeEvent::EventType()) {
+    const auto* pNotice = static_cast<CLineNoticeEvent*>(pEvent);
+    m_pDoc->OnLineNotice(pNotice->GetKind(), pNotice->GetText());
+    return true;
+  }
   if (pEvent->type() != CLineCompletionEvent::EventType())
     return QObject::event(pEvent);
   auto* pCompletion = static_cast<CLineCompletionEvent*>(pEvent);

@@ -5,8 +5,8 @@
 
 class CWevoDoc;
 
-// The document's receiver on the user-interface thread: the line posts its completion events
-// here, and it carries the document's listening timer. It hands both to its document.
+// The document's receiver on the user-interface thread: the line posts its completion and notice
+// events here, and it carries the document's listening timer. It hands all to its document.
 class CPollingTimerSink : public QObject
 {
   Q_OBJECT
@@ -18,7 +18,8 @@ public:
   void StartTimer(int nTimerId, int nPeriodMs);
   void KillTimer();
   bool IsTimerActive() const { return m_timer.isActive(); }
-  // Delivers every completion still posted to this sink, in order, before it is destroyed.
+  // Delivers every completion and notice still posted to this sink, in order, before it is
+  // destroyed.
   void DrainNotifications();
 
 protected:

@@ -13,6 +13,7 @@
 #include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
 #include "core/line/LineRequest.h"
+#include "core/line/LineTransport.h"
 #include "core/line/ReplyDecoder.h"
 #include "core/measure/MeasLeaderRegistry.h"
 #include "core/measure/MeasStateNotifier.h"
@@ -24,8 +25,13 @@
 #include "core/output/OutputMap.h"
 
 CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, QObject* pParent)
+    : CWevoDoc(pluginPatterns, std::make_unique<CIndicatorLine>(), pParent)
+{
+}
+
+CWevoDoc::CWevoDoc(const QStringList& pluginPatterns, std::unique_ptr<CIndicatorLine> pLine, QObject* pParent)
     : QObject(pParent), m_host(this), m_pEvents(std::make_unique<CEventLog>()),
-      m_pHealth(std::make_unique<CLineHealth>(m_pEvents.get())), m_pLine(std::make_unique<CIndicatorLine>()),
+      m_pHealth(std::make_unique<CLineHealth>(m_pEvents.get())), m_pLine(std::move(pLine)),
       m_pOutputs(std::make_unique<COutputMap>()), m_pDeliveries(std::make_unique<COutputDeliveries>()),
       m_pScales(std::make_unique<CScaleTable>()), m_pMeasurements(std::make_unique<CMeasurementMap>()),
       m_pStateNotifier(std::make_unique<CMeasStateNotifier>(*m_pMeasurements)),
@@ -220,6 +226,34 @@ void CWevoDoc::OnLineNotification(int nId, std::unique_ptr<CLineRequest> pReques
   default:
     break;
   }
+}
+
+void CWevoDoc::OnLineNotice(int nKind, const QString& strText)
+{
+  // A notice of a line closed since tells nothing about the line as it is.
+  if (m_bClosing || !m_pLine->IsOnline())
+    return;
+  const QDateTime now = QDateTime::currentDateTime();
+  SetHealthPort();
+  const int nState = m_pHealth->GetLineState();
+  QString strReport;
+  if (nKind == LINE_NOTICE_LOST) {
+    if (nState != LINE_HEALTH_ONLINE)
+      return;
+    strReport = CEventTexts::LineLost(m_pHealth->GetPortText());
+    m_pHealth->SetLineState(LINE_HEALTH_LOST, now);
+  } else if (nKind == LINE_NOTICE_REOPENED) {
+    if (nState != LINE_HEALTH_LOST)
+      return;
+    strReport = CEventTexts::LineReopened(m_pHealth->GetPortText());
+    m_pHealth->SetLineState(LINE_HEALTH_ONLINE, now);
+  } else {
+    strReport = CEventTexts::LineRefused(strText);
+    m_pHealth->NoteRefused(strText, now);
+  }
+  if (m_pTerminal)
+    m_pTerminal->AppendTraffic(strReport + QStringLiteral("\r\n"));
+  emit LineReport(nKind, strReport);
 }
 
 void CWevoDoc::OnExchangeDone(const CLineRequest& request)

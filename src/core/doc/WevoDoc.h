@@ -56,6 +56,9 @@ class CWevoDoc : public QObject
 public:
   // Builds the members, then scans for leader modules over pluginPatterns for this document.
   explicit CWevoDoc(const QStringList& pluginPatterns, QObject* pParent = nullptr);
+  // The same on a line made by the caller, as a test makes one with a port of its own.
+  CWevoDoc(const QStringList& pluginPatterns, std::unique_ptr<CIndicatorLine> pLine,
+           QObject* pParent = nullptr);
   // Destroys the views, then every measurement, then unloads the leaders, then the rest.
   ~CWevoDoc() override;
 
@@ -120,6 +123,12 @@ public:
   void OnTimer(int nTimerId);
   // One finished request from the line, owned by the document from here on and destroyed on return.
   void OnLineNotification(int nId, std::unique_ptr<CLineRequest> pRequest);
+  // A notice of the line's transport (a LineNoticeKind): the port lost or back, which sets the
+  // health table's line state, or something refused (another device at the port's name, settings
+  // a server did not take), which is logged. Each is written in the terminal and emitted as
+  // LineReport. Ignored while off-line, for a lost line that is lost, and a reopened one that
+  // was not.
+  void OnLineNotice(int nKind, const QString& strText);
 
   // Shows or hides the display of nAddress and sets or clears its show flag; 0 outside 1..99,
   // else 1. Does not mark the document modified.
@@ -194,6 +203,9 @@ signals:
   // A reply of the indicator at nAddress came after its exchange (of type nType) gave up; it is
   // shown in the terminal, and a printout still reaches the measurements.
   void LateReply(int nAddress, int nType, const QString& strText);
+  // The line was lost, came back or refused something (a LineNoticeKind); strText is the text of
+  // its event, to show where the user looks.
+  void LineReport(int nKind, const QString& strText);
 
 private:
   void OnLateReply(const CLineRequest& request);

@@ -43,6 +43,8 @@ bool CIndicatorLine::OpenPort()
   // Off-line no worker uses the port, so it can be exchanged for the kind the name asks for.
   if (m_bChooseTransport)
     m_pPort = CreateLineTransport(m_strPortName);
+  // What a line without a receiver noted before is told to nobody.
+  m_pPort->TakeNotices();
   if (!m_pPort->Open(settings))
     return false;
   m_nQuietGapMs = static_cast<int>(GetQuietGap().count());
@@ -51,6 +53,8 @@ bool CIndicatorLine::OpenPort()
   m_late.Start(LineClock::now(), 2 * GetLongestReplyTime());
   m_evOffline.Reset();
   m_bOnline = true;
+  // No worker runs yet: what the opening noted (settings a server did not take) goes out here.
+  PostNotices(m_pNotifyWnd);
   return true;
 }
 

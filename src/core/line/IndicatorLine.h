@@ -51,7 +51,7 @@ using LineClock = std::chrono::steady_clock;
 
 // The connection to the indicators: one port with its settings and receive buffer, a queue of
 // requests and a worker thread that carries them out one at a time and posts each finished one to
-// the receiver as a CLineCompletionEvent.
+// the receiver as a CLineCompletionEvent, and what the transport has to tell as CLineNoticeEvents.
 //
 // Threads: the settings, OpenPort, ClosePort, Serialize and the queue operations belong to the
 // user-interface thread. Send, the reads and the receive buffer belong to the worker while one
@@ -207,6 +207,9 @@ private:
   LineClock::time_point CollectUntil(LineClock::time_point tEnd);
   // The late replies collected, posted to the receiver ahead of the request that follows them.
   void PostLateReplies(QObject* pReceiver);
+  // What the transport noted (the device lost, back, another one at the name), posted to the
+  // receiver as CLineNoticeEvents; dropped while off-line or without a receiver.
+  void PostNotices(QObject* pReceiver);
   // The least guard for an exchange that gave up: the reply timeout, or the time the longest reply
   // takes at the baud rate when that is longer.
   std::chrono::milliseconds GetGuardTime() const;

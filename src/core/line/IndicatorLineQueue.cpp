@@ -1,6 +1,7 @@
 // The request queue and the worker thread of CIndicatorLine.
 #include "core/line/IndicatorLine.h"
 #include "core/line/LineCompletionEvent.h"
+#include "core/line/LineNoticeEvent.h"
 #include "core/line/RequestText.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,7 @@ void CIndicatorLine::WorkerProc()
       RunGuard();
       PostLateReplies(m_pNotifyWnd);
     }
+    PostNotices(m_pNotifyWnd);
     if (bEnd)
       break;
     if (!pRequest) {
@@ -165,11 +167,22 @@ void CIndicatorLine::WorkerProc()
     nIdleMs = 0;
     CarryOut(*pRequest);
     QObject* pReceiver = m_pNotifyWnd;
+    // A loss comes ahead of the exchanges it failed.
+    PostNotices(pReceiver);
     PostLateReplies(pReceiver);
     if (m_bOnline && pReceiver)
       QCoreApplication::postEvent(pReceiver, new CLineCompletionEvent(std::move(pRequest)));
   }
   m_evWorkerStopped.Set();
+}
+
+void CIndicatorLine::PostNotices(QObject* pReceiver)
+{
+  const std::vector<CLineTransport::CNotice> notices = m_pPort->TakeNotices();
+  if (!m_bOnline || !pReceiver)
+    return;
+  for (const CLineTransport::CNotice& notice : notices)
+    QCoreApplication::postEvent(pReceiver, new CLineNoticeEvent(notice.m_nKind, notice.m_strText));
 }
 
 void CIndicatorLine::CarryOut(CLineRequest& request)

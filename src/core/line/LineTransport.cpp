@@ -2,6 +2,17 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
+
+std::vector<CLineTransport::CNotice> CLineTransport::TakeNotices()
+{
+  return std::exchange(m_notices, {});
+}
+
+void CLineTransport::Notify(int nKind, const QString& strText)
+{
+  m_notices.push_back({nKind, strText});
+}
 
 QString CLineTransport::GetErrorText() const
 {

@@ -4,6 +4,14 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <vector>
+
+// What a transport has to tell the user about its line besides the bytes.
+enum LineNoticeKind : int {
+  LINE_NOTICE_LOST,     // the open device vanished, or the connection dropped
+  LINE_NOTICE_REOPENED, // it is back and open again
+  LINE_NOTICE_REFUSED,  // something the user must mend: another device at the name, settings not taken
+};
 
 // The byte stream the indicator protocol is spoken over. The serial port is one; a serial device
 // server over TCP or an in-memory loop would be another.
@@ -37,4 +45,19 @@ public:
   virtual qint64 Read(char* pData, qint64 nMax) = 0;
   // Writes every byte and returns once they have left; false when closed or on failure.
   virtual bool Write(const char* pData, qint64 nCount) = 0;
+
+  struct CNotice
+  {
+    int m_nKind = LINE_NOTICE_LOST; // a LineNoticeKind
+    QString m_strText;              // for LINE_NOTICE_REFUSED, what the user reads
+  };
+  // What the transport noted since the last call, oldest first. Called by the thread that uses
+  // the transport, like every other operation.
+  std::vector<CNotice> TakeNotices();
+
+protected:
+  void Notify(int nKind, const QString& strText = QString());
+
+private:
+  std::vector<CNotice> m_notices;
 };

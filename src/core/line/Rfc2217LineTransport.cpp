@@ -113,8 +113,10 @@ bool CRfc2217LineTransport::StartSession()
   bool bStarted = SendWire(m_codec.Greeting()) && AwaitComPortDecision();
   if (bStarted && m_codec.IsComPortAgreed())
     bStarted = SendSettings(true);
-  else if (bStarted && m_codec.IsComPortRefused())
+  else if (bStarted && m_codec.IsComPortRefused()) {
     m_trace.Note(QStringLiteral("server refuses COM-PORT-OPTION; its own line settings apply"));
+    Notify(LINE_NOTICE_REFUSED, GetSettingsText());
+  }
   m_bNegotiating = false;
   return bStarted;
 }
@@ -123,9 +125,11 @@ bool CRfc2217LineTransport::AwaitComPortDecision()
 {
   const bool bAlive =
       ReceiveUntil([this] { return m_codec.IsComPortAgreed() || m_codec.IsComPortRefused(); });
-  if (bAlive && !m_codec.IsComPortAgreed() && !m_codec.IsComPortRefused())
+  if (bAlive && !m_codec.IsComPortAgreed() && !m_codec.IsComPortRefused()) {
     m_trace.Note(
         QStringLiteral("server does not answer the COM-PORT-OPTION offer; settings go once it agrees"));
+    Notify(LINE_NOTICE_REFUSED, GetSettingsText());
+  }
   return bAlive;
 }
 
@@ -169,8 +173,10 @@ bool CRfc2217LineTransport::AwaitAnswers()
                        [](const CSetting& setting) { return setting.m_answer.has_value(); });
   });
   // A setting refused or unconfirmed leaves the line running; the server's own value may do.
-  if (bAlive && !AreSettingsConfirmed())
+  if (bAlive && !AreSettingsConfirmed()) {
     m_trace.Note(QStringLiteral("line settings not all in force: %1").arg(SettingsProblem()));
+    Notify(LINE_NOTICE_REFUSED, GetSettingsText());
+  }
   return bAlive;
 }
 

@@ -127,9 +127,9 @@ tcflag_t CharacterSize(quint8 nDataBits)
 
 } // namespace
 
-CSerialPort::CSerialPort()
-    : m_fd(-1), m_bOpen(false), m_nDirection(DIRECTION_NONE), m_bRs485Changed(false), m_bLsrSupported(false),
-      m_pRs485Saved(std::make_unique<serial_rs485>())
+CSerialPort::CSerialPort(const QString& strSysfsRoot)
+    : m_strSysfsRoot(strSysfsRoot), m_fd(-1), m_bOpen(false), m_nDirection(DIRECTION_NONE),
+      m_bRs485Changed(false), m_bLsrSupported(false), m_pRs485Saved(std::make_unique<serial_rs485>())
 {
 }
 
@@ -155,6 +155,7 @@ bool CSerialPort::Open(const CPortSettings& settings)
   Close();
   m_settings = settings;
   m_bGone = false;
+  m_bOtherDevice = false;
   m_strPath = DevicePath(settings.m_strDevice);
   m_trace.SetDevice(m_strPath);
   if (!OpenDevice()) {
@@ -184,6 +185,16 @@ bool CSerialPort::OpenDevice()
       Fail(strReason);
     return false;
   }
+  // Checked before anything of the device is touched, as the name may lead to a stranger's line
+  // by now; an Open takes the device it finds.
+  const CDeviceIdentity identity = CDeviceIdentity::OfDescriptor(m_fd, m_strSysfsRoot);
+  if (m_bOpen && !identity.IsSameDevice(m_identity)) {
+    ::close(m_fd);
+    m_fd = -1;
+    RefuseOtherDevice(identity);
+    return false;
+  }
+  m_identity = identity;
   // TIOCEXCL keeps other programs from opening the tty, but not one running as root; the advisory
   // lock is what every well-behaved serial program checks, root or not.
   if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -213,7 +224,8 @@ bool CSerialPort::OpenDevice()
     return false;
   }
   SetUpDirectionControl();
-  m_trace.Note(QStringLiteral("opened at %1 baud").arg(m_settings.m_nBaudRate));
+  m_trace.Note(
+      QStringLiteral("opened at %1 baud, device %2").arg(m_settings.m_nBaudRate).arg(m_identity.Describe()));
   return true;
 }
 
@@ -317,6 +329,7 @@ void CSerialPort::LoseDevice(int nError)
 {
   m_trace.Note(QStringLiteral("device lost: %1").arg(QString::fromLocal8Bit(std::strerror(nError))));
   CloseDevice();
+  Notify(LINE_NOTICE_LOST);
   if (!m_bPseudoTerminal)
     return;
   m_lockFile.Release();
@@ -332,9 +345,31 @@ bool CSerialPort::EnsureDevice()
     return false;
   if (m_fd >= 0)
     return true;
-  if (m_bGone || std::chrono::steady_clock::now() - m_tLastAttempt < PORT_RECONNECT_INTERVAL)
+  if (m_bGone || m_bOtherDevice ||
+      std::chrono::steady_clock::now() - m_tLastAttempt < PORT_RECONNECT_INTERVAL)
     return false;
-  return OpenDevice();
+  // Opening a tty raises its modem lines, which may key a stranger's transmitter: a node that
+  // leads to another device is not even opened. OpenDevice checks again what it opened.
+  const CDeviceIdentity found = CDeviceIdentity::OfPath(m_strPath, m_strSysfsRoot);
+  if (found.IsValid() && !found.IsSameDevice(m_identity)) {
+    RefuseOtherDevice(found);
+    return false;
+  }
+  if (!OpenDevice())
+    return false;
+  Notify(LINE_NOTICE_REOPENED);
+  return true;
+}
+
+void CSerialPort::RefuseOtherDevice(const CDeviceIdentity& found)
+{
+  m_bOtherDevice = true;
+  // The name is not ours any more; the program that uses the other device may take it.
+  m_lockFile.Release();
+  m_strError = CoreString(IDS_PORT_OTHER_DEVICE).arg(m_strPath);
+  m_trace.Note(QStringLiteral("another device at the name: %1, opened %2")
+                   .arg(found.Describe(), m_identity.Describe()));
+  Notify(LINE_NOTICE_REFUSED, m_strError);
 }
 
 qint64 CSerialPort::BytesWaiting()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/line/DeviceIdentity.h"
 #include "core/line/LineTransport.h"
 #include "core/line/PortLockFile.h"
 #include "core/line/PortTrace.h"
@@ -15,7 +16,10 @@ struct serial_rs485;
 // With direction control, RTS is high only while a write leaves the port: the kernel's RS-485 mode
 // where the driver has it, else RTS raised and dropped by hand around the write. On a device that
 // has neither (a pseudo-terminal) writes go out all the same. A device that vanishes (EIO, ENXIO)
-// makes every operation fail at once; the port then tries to reopen it at most once a second.
+// makes every operation fail at once; the port then tries to reopen it at most once a second, and
+// takes it only when it is the device it opened (CDeviceIdentity): another one at the name is
+// reported and left alone until the port is opened again. Losing the device, getting it back and
+// finding another are noted for TakeNotices.
 // One thread at a time uses a port: the one that opened it, or the line's worker while it runs.
 class CSerialPort : public CLineTransport
 {
@@ -26,7 +30,8 @@ public:
     DIRECTION_MANUAL_RTS // RTS set and cleared by hand around each write
   };
 
-  CSerialPort();
+  // strSysfsRoot: where the device's identity is read.
+  explicit CSerialPort(const QString& strSysfsRoot = QString::fromLatin1(DEVICE_SYSFS_ROOT));
   ~CSerialPort() override;
 
   bool Open(const CPortSettings& settings) override;
@@ -46,6 +51,9 @@ public:
 
   // True while the device has vanished and has not been reopened.
   bool HasFailed() const { return m_bOpen && m_fd < 0; }
+  // True once another device was found at the name after the opened one vanished; the port then
+  // fails until it is opened again.
+  bool HasFoundOtherDevice() const { return m_bOtherDevice; }
   DirectionMode GetDirectionMode() const { return m_nDirection; }
   CPortTrace& Trace() { return m_trace; }
 
@@ -58,6 +66,8 @@ private:
   void LoseDevice(int nError);
   // Reopens a vanished device when the last attempt lies far enough back; true when open.
   bool EnsureDevice();
+  // The name leads to another device than the one opened: given up until the next Open.
+  void RefuseOtherDevice(const CDeviceIdentity& found);
   bool WriteAll(const char* pData, qint64 nCount);
   void WaitTransmitterEmpty();
   void SetRts(bool bHigh);
@@ -67,6 +77,10 @@ private:
 
   CPortSettings m_settings;
   QString m_strPath;
+  QString m_strSysfsRoot;
+  // The device as the last Open found it; a reopened one must be the same.
+  CDeviceIdentity m_identity;
+  bool m_bOtherDevice = false;
   QString m_strError;
   int m_fd;
   bool m_bOpen; // opened by the caller and not closed since, even while the device is lost

@@ -95,6 +95,7 @@ bool CTcpLineTransport::Connect()
   }
   // Whatever the server had before the session was set up belongs to nobody.
   m_rxData.clear();
+  m_bSessionUp = true;
   return true;
 }
 
@@ -159,12 +160,16 @@ void CTcpLineTransport::CloseSocket()
   if (m_fd >= 0)
     ::close(m_fd);
   m_fd = -1;
+  m_bSessionUp = false;
 }
 
 void CTcpLineTransport::LoseConnection(const QString& strWhy)
 {
   m_trace.Note(QStringLiteral("connection lost: %1").arg(strWhy));
   m_strLost = strWhy;
+  // A connection that drops while its session is still being set up was never the line's.
+  if (m_bSessionUp)
+    Notify(LINE_NOTICE_LOST);
   CloseSocket();
 }
 
@@ -180,9 +185,10 @@ bool CTcpLineTransport::EnsureConnected()
     return false;
   if (m_fd >= 0)
     return true;
-  if (std::chrono::steady_clock::now() - m_tLastAttempt < TCP_RECONNECT_INTERVAL)
+  if (std::chrono::steady_clock::now() - m_tLastAttempt < TCP_RECONNECT_INTERVAL || !Connect())
     return false;
-  return Connect();
+  Notify(LINE_NOTICE_REOPENED);
+  return true;
 }
 
 bool CTcpLineTransport::Drain()

@@ -14,7 +14,8 @@ constexpr int TCP_CONNECT_TIMEOUT_MS = 2000;
 // line settings apply. Bytes that arrive are collected by BytesWaiting, so the count it gives is
 // exactly what Read then hands out. A connection that drops or fails behaves like a vanished
 // serial device: every operation fails at once, and the transport connects again at most once a
-// second until the server answers. One thread at a time uses a transport.
+// second until the server answers. Losing the connection and making it again are noted for
+// TakeNotices. One thread at a time uses a transport.
 class CTcpLineTransport : public CLineTransport
 {
 public:
@@ -75,6 +76,7 @@ private:
   int m_fd;
   bool m_bOpen; // opened by the caller and not closed since, even while the connection is lost
   QString m_strError;
-  QString m_strLost; // why the connection was lost the last time
+  QString m_strLost;         // why the connection was lost the last time
+  bool m_bSessionUp = false; // the connection carries the line; its loss is told
   std::chrono::steady_clock::time_point m_tLastAttempt;
 };

@@ -56,6 +56,9 @@ CTerminalTemplate::CEntry* CTerminalTemplate::CreateEntry()
         pView->AppendTraffic(strText + QStringLiteral("\r\n"));
         emit StatusReport(strText);
       });
+  // The document writes the line's reports in the terminal itself; the status bar tells them too.
+  connect(pDoc, &CWevoDoc::LineReport, this,
+          [this](int, const QString& strText) { emit StatusReport(strText); });
   // Queued: the frame is destroyed with its document, never inside its own close event.
   connect(
       pEntry->m_pFrame, &CTerminalFrame::CloseRequested, this,

@@ -67,7 +67,8 @@ signals:
   void DocumentsChanged();
   // A file was opened or saved under strPath: the recent-file list takes it.
   void FileUsed(const QString& strPath);
-  // A document's report for the status bar (an output that failed or works again).
+  // A document's report for the status bar (an output that failed or works again, the line lost,
+  // back or refused).
   void StatusReport(const QString& strText);
 
 private:

@@ -2,8 +2,10 @@
 #include "core/health/EventLog.h"
 #include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
+#include "core/line/SerialPort.h"
 #include "sim/SimBus.h"
 #include "tests/support/DocFakes.h"
+#include "tests/support/ReplacedPty.h"
 
 #include <QtTest>
 
@@ -14,7 +16,9 @@ constexpr int WAIT_MS = 15000;
 // A document polling simulated indicators, made through File New and the Settings sheet.
 struct CHealthFixture
 {
-  CHealthFixture() : doc(QStringList{})
+  // pLine: the document's line, made by the test; by default one as the program makes it.
+  explicit CHealthFixture(std::unique_ptr<CIndicatorLine> pLine = std::make_unique<CIndicatorLine>())
+      : doc(QStringList{}, std::move(pLine))
   {
     doc.SetScaleViewFactory(&factory);
     doc.SetPrompt(&prompt);
@@ -67,6 +71,8 @@ private slots:
   void lateIndicator();
   void recordsCounted();
   void refusedPort();
+  void lostLine_data();
+  void lostLine();
 };
 
 void tst_DocHealth::silentIndicator()
@@ -155,6 +161,61 @@ void tst_DocHealth::refusedPort()
   QCOMPARE(events[0].m_nKind, int(EVENT_LINE_REFUSED));
   QVERIFY2(events[0].m_strText.startsWith("Line refused: " + strMissing), qPrintable(events[0].m_strText));
   QCOMPARE(events[1].m_strText, QStringLiteral("Settings applied: /dev/wevo-no-such-port 9600 8N1 off-line"));
+}
+
+void tst_DocHealth::lostLine_data()
+{
+  QTest::addColumn<bool>("sameAdapter"); // what the port's name leads to once the pty is back
+  QTest::newRow("the same adapter comes back") << true;
+  QTest::newRow("another device at the name") << false;
+}
+
+void tst_DocHealth::lostLine()
+{
+  QFETCH(bool, sameAdapter);
+  CReplacedPty pty;
+  QVERIFY(pty.IsReady());
+  if (sameAdapter)
+    QVERIFY(pty.Sysfs().AddPtysAsUsb(QStringLiteral("1-2"), QStringLiteral("A10K1ZQ3")));
+  const QString strLink = pty.Link();
+  CHealthFixture f(std::make_unique<CIndicatorLine>(std::make_unique<CSerialPort>(pty.Sysfs().Root())));
+  QSignalSpy reports(&f.doc, &CWevoDoc::LineReport);
+  QVERIFY(f.GoOnline(strLink, {1}));
+  const CLineHealth& health = f.doc.GetHealth();
+  QTRY_VERIFY_WITH_TIMEOUT(health.GetRow(1)->m_lastGood.isValid(), WAIT_MS);
+  const QString strPort = strLink + QStringLiteral(" 9600 8N1");
+  const QString strLost = QStringLiteral("Line lost: ") + strPort;
+
+  pty.Bus().HangUp(200);
+  QTRY_COMPARE_WITH_TIMEOUT(health.GetLineState(), int(LINE_HEALTH_LOST), WAIT_MS);
+  QCOMPARE(health.GetLineText(), strPort + QStringLiteral(" line lost"));
+  QCOMPARE(f.State(1), int(HEALTH_OFFLINE));
+  QStringList expected{QStringLiteral("Settings applied: ") + strPort + QStringLiteral(" on-line"), strLost};
+  QString strLast;
+  if (sameAdapter) {
+    QTRY_COMPARE_WITH_TIMEOUT(health.GetLineState(), int(LINE_HEALTH_ONLINE), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(f.State(1), int(HEALTH_OK), WAIT_MS);
+    strLast = QStringLiteral("Line reopened: ") + strPort;
+  } else {
+    strLast = QStringLiteral("Line refused: ") + strLink +
+              QStringLiteral(" is now another device; reconnect in Settings");
+    QTRY_COMPARE_WITH_TIMEOUT(f.EventTexts(0).size(), 3, WAIT_MS);
+    // The line stays lost, and says so once, while the views go on polling.
+    QTest::qWait(1500);
+    QCOMPARE(health.GetLineState(), int(LINE_HEALTH_LOST));
+  }
+  expected << strLast;
+  QTRY_COMPARE_WITH_TIMEOUT(f.EventTexts(0), expected, WAIT_MS);
+  const QList<CEventEntry> events = f.doc.GetEvents().GetSince(0);
+  QCOMPARE(events.at(1).m_nKind, int(EVENT_LINE_LOST));
+  QCOMPARE(events.at(2).m_nKind, int(sameAdapter ? EVENT_LINE_REOPENED : EVENT_LINE_REFUSED));
+  // Where the user looks: the terminal and whoever listens for the reports.
+  QCOMPARE(f.terminal.m_texts.filter(QStringLiteral("Line ")),
+           (QStringList{strLost + QStringLiteral("\r\n"), strLast + QStringLiteral("\r\n")}));
+  QCOMPARE(reports.size(), 2);
+  QCOMPARE(reports.at(0).at(0).toInt(), int(LINE_NOTICE_LOST));
+  QCOMPARE(reports.at(0).at(1).toString(), strLost);
+  QCOMPARE(reports.at(1).at(1).toString(), strLast);
 }
 
 QTEST_GUILESS_MAIN(tst_DocHealth)

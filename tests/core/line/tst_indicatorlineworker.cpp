@@ -1,9 +1,11 @@
 // The request queue and the worker thread, against simulated indicators on a pty.
 #include "core/doc/Scale.h"
 #include "core/line/IndicatorLine.h"
+#include "core/line/SerialPort.h"
 #include "sim/SimBus.h"
 #include "tests/core/line/PtyPeer.h"
 #include "tests/support/CompletionRecorder.h"
+#include "tests/support/FakeSysfs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -467,6 +469,11 @@ void TestIndicatorLineWorker::lineRecoversWhenTheDeviceReturns()
   CSimBus bus;
   QVERIFY(bus.OpenPty(strLink));
   QVERIFY(bus.AddIndicator(1));
+  // Every pty the simulator makes is the same USB adapter plugged in again.
+  CFakeSysfs sysfs;
+  QVERIFY(sysfs.AddPtysAsUsb(QStringLiteral("1-2"), QStringLiteral("A10K1ZQ3")));
+  m_pLine = std::make_unique<CIndicatorLine>(std::make_unique<CSerialPort>(sysfs.Root()));
+  m_pLine->SetNotifyWnd(m_pRecorder.get());
   QVERIFY(m_pLine->SetPortName(strLink));
   QVERIFY(m_pLine->OpenPort());
   CScale scale;
@@ -481,6 +488,9 @@ void TestIndicatorLineWorker::lineRecoversWhenTheDeviceReturns()
   QTRY_VERIFY_WITH_TIMEOUT(pollUntil(1), WAIT_MS);
   QTRY_VERIFY_WITH_TIMEOUT(pollUntil(0), WAIT_MS);
   QVERIFY(m_pLine->IsOnline());
+  // The receiver hears of the loss and the return once each, however many polls met them.
+  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->NoticeKinds(), QList<int>({LINE_NOTICE_LOST, LINE_NOTICE_REOPENED}),
+                            WAIT_MS);
 }
 
 void TestIndicatorLineWorker::setLimitsReachTheIndicator()

@@ -3,6 +3,7 @@
 #include "core/line/SerialPort.h"
 #include "sim/SimBus.h"
 #include "tests/core/line/PtyPeer.h"
+#include "tests/support/ReplacedPty.h"
 #include "tests/support/TtySettings.h"
 
 #include <QFile>
@@ -32,11 +33,21 @@ private slots:
   void waitReadable();
   void directionControlOnPtyStillSends();
   void vanishedDeviceFailsEveryOperation();
+  void reopensDeviceThatComesBack_data();
   void reopensDeviceThatComesBack();
   void leavesAVanishedPtyToItsNextOwner();
   void traceLine();
 
 private:
+  enum After { AFTER_SAME_ADAPTER, AFTER_OTHER_SERIAL, AFTER_OTHER_NUMBER };
+
+  static QList<int> Kinds(const std::vector<CLineTransport::CNotice>& notices)
+  {
+    QList<int> kinds;
+    for (const CLineTransport::CNotice& notice : notices)
+      kinds << notice.m_nKind;
+    return kinds;
+  }
   static CPortSettings Settings(const QString& strDevice)
   {
     CPortSettings settings;
@@ -292,28 +303,70 @@ void TestSerialPort::vanishedDeviceFailsEveryOperation()
   char c = 0;
   QCOMPARE(port.Read(&c, 1), -1);
   QVERIFY(!port.Write("x", 1));
+  QCOMPARE(port.BytesWaiting(), -1);
+  // One loss, however often it is met.
+  QCOMPARE(Kinds(port.TakeNotices()), QList<int>({LINE_NOTICE_LOST}));
   port.Close();
   QVERIFY(!port.IsOpen());
   QVERIFY(!port.HasFailed());
   QCOMPARE(port.BytesWaiting(), 0);
 }
 
+void TestSerialPort::reopensDeviceThatComesBack_data()
+{
+  // What sysfs says of the pty the link leads to after the hang-up, which always has another
+  // number than the first, held meanwhile.
+  QTest::addColumn<int>("after");
+  QTest::addColumn<bool>("reopened");
+  QTest::newRow("the same USB adapter") << int(AFTER_SAME_ADAPTER) << true;
+  QTest::newRow("an adapter with another serial number") << int(AFTER_OTHER_SERIAL) << false;
+  QTest::newRow("a fixed port with another device number") << int(AFTER_OTHER_NUMBER) << false;
+}
+
 void TestSerialPort::reopensDeviceThatComesBack()
 {
-  QTemporaryDir dir;
-  CSimBus bus;
-  const QString strLink = dir.filePath(QStringLiteral("line"));
-  QVERIFY(bus.OpenPty(strLink));
-  QVERIFY(bus.AddIndicator(1));
-  CSerialPort port;
+  QFETCH(int, after);
+  QFETCH(bool, reopened);
+  CReplacedPty pty;
+  QVERIFY(pty.IsReady());
+  CSimBus& bus = pty.Bus();
+  const QString strLink = pty.Link();
+  CFakeSysfs& sysfs = pty.Sysfs();
+  if (after == AFTER_SAME_ADAPTER) {
+    QVERIFY(sysfs.AddPtysAsUsb(QStringLiteral("1-2"), QStringLiteral("A10K1ZQ3")));
+  } else if (after == AFTER_OTHER_SERIAL) {
+    QVERIFY(sysfs.AddUsbTty(pty.GetFirstDevice(), QStringLiteral("1-2"), QStringLiteral("0403"),
+                            QStringLiteral("6001"), QStringLiteral("A10K1ZQ3"), 0,
+                            QStringLiteral("ttyUSB0")));
+    QVERIFY(sysfs.AddPtysAsUsb(QStringLiteral("1-3"), QStringLiteral("B77QX1"), pty.GetFirstDevice()));
+  }
+  CSerialPort port(sysfs.Root());
   QVERIFY(port.Open(Settings(strLink)));
+  QVERIFY(port.TakeNotices().empty());
 
   bus.HangUp(100);
   QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() < 0 && port.HasFailed(), 5000);
-  // The link follows the new pty; the port finds it again by itself.
-  QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() >= 0 && !port.HasFailed(), 10000);
   const QByteArray request("\x01"
                            "01?V\r\n");
+  if (reopened) {
+    // The link follows the new pty; the port finds it again by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() >= 0 && !port.HasFailed(), 10000);
+    QCOMPARE(Kinds(port.TakeNotices()), QList<int>({LINE_NOTICE_LOST, LINE_NOTICE_REOPENED}));
+  } else {
+    QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() < 0 && port.HasFoundOtherDevice(), 10000);
+    const QString strText = strLink + QStringLiteral(" is now another device; reconnect in Settings");
+    QCOMPARE(port.GetErrorText(), strText);
+    const std::vector<CLineTransport::CNotice> notices = port.TakeNotices();
+    QCOMPARE(Kinds(notices), QList<int>({LINE_NOTICE_LOST, LINE_NOTICE_REFUSED}));
+    QCOMPARE(notices.back().m_strText, strText);
+    // Told once; the stranger's line is left alone until the port is opened again.
+    QTest::qWait(1500);
+    QVERIFY(port.BytesWaiting() < 0);
+    QVERIFY(!port.Write(request.constData(), request.size()));
+    QVERIFY(port.TakeNotices().empty());
+    QVERIFY(bus.Requests().empty());
+    QVERIFY(port.Open(Settings(strLink)));
+  }
   QVERIFY(port.Write(request.constData(), request.size()));
   QTRY_VERIFY_WITH_TIMEOUT(port.BytesWaiting() > 0, 5000);
   const std::optional<CSimRequest> received = bus.WaitForRequest(0, 5000);

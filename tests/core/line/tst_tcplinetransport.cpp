@@ -24,21 +24,28 @@ namespace {
 
 constexpr int WAIT_MS = 10000;
 
+// A socket listening on a free port of 127.0.0.1, which nPort takes.
+int ListenOnLoopback(quint16& nPort)
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t nLength = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::listen(fd, 8);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
+  nPort = ntohs(address.sin_port);
+  return fd;
+}
+
 // A server that takes every connection and hangs up on it at once, counting them.
 class CHangUpServer
 {
 public:
   CHangUpServer()
   {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof address;
-    ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_fd, 8);
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &nLength);
-    m_nPort = ntohs(address.sin_port);
+    m_fd = ListenOnLoopback(m_nPort);
     m_thread = std::thread([this] {
       while (!m_bStop) {
         pollfd pfd = {m_fd, POLLIN, 0};
@@ -69,6 +76,50 @@ private:
   std::thread m_thread;
 };
 
+// A Telnet server that answers the client's first bytes with a fixed reply, and then says nothing
+// more on the connection, which it keeps open.
+class CScriptedTelnetServer
+{
+public:
+  explicit CScriptedTelnetServer(const QByteArray& reply)
+  {
+    m_fd = ListenOnLoopback(m_nPort);
+    m_thread = std::thread([this, reply] {
+      int nClient = -1;
+      bool bAnswered = false;
+      while (!m_bStop) {
+        pollfd pfd = {nClient >= 0 ? nClient : m_fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 50) <= 0)
+          continue;
+        if (nClient < 0) {
+          nClient = ::accept(m_fd, nullptr, nullptr);
+          continue;
+        }
+        char buffer[256];
+        if (::read(nClient, buffer, sizeof buffer) <= 0)
+          break;
+        if (!bAnswered)
+          bAnswered = ::write(nClient, reply.constData(), size_t(reply.size())) == reply.size();
+      }
+      if (nClient >= 0)
+        ::close(nClient);
+    });
+  }
+  ~CScriptedTelnetServer()
+  {
+    m_bStop = true;
+    m_thread.join();
+    ::close(m_fd);
+  }
+  quint16 Port() const { return m_nPort; }
+
+private:
+  int m_fd = -1;
+  quint16 m_nPort = 0;
+  std::atomic<bool> m_bStop{false};
+  std::thread m_thread;
+};
+
 QString Url(quint16 nPort)
 {
   return QStringLiteral("socket://127.0.0.1:%1").arg(nPort);
@@ -89,6 +140,8 @@ private slots:
   void droppedConnectionFailsRequestsThenRecovers();
   void reconnectsAtMostOnceASecond();
   void telnetServerThatHangsUpFailsOpen();
+  void settingsNotTakenAreTold_data();
+  void settingsNotTakenAreTold();
   void waitReadableWakesOnData();
 
 private:
@@ -194,6 +247,8 @@ void TestTcpLineTransport::droppedConnectionFailsRequestsThenRecovers()
   // Every request queued came back; none was lost or stuck on the way.
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->Count(), poller.Queued(), WAIT_MS);
   QCOMPARE(m_pLine->GetQueueCount(), 0);
+  // The receiver heard of the loss and the return once each.
+  QCOMPARE(m_pRecorder->NoticeKinds(), QList<int>({LINE_NOTICE_LOST, LINE_NOTICE_REOPENED}));
 }
 
 void TestTcpLineTransport::reconnectsAtMostOnceASecond()
@@ -230,6 +285,31 @@ void TestTcpLineTransport::telnetServerThatHangsUpFailsOpen()
   QVERIFY2(transport.GetErrorText().startsWith(settings.m_strDevice + ": ") &&
                transport.GetErrorText().size() > settings.m_strDevice.size() + 2,
            qPrintable(transport.GetErrorText()));
+}
+
+void TestTcpLineTransport::settingsNotTakenAreTold_data()
+{
+  QTest::addColumn<QByteArray>("reply"); // the server's answer to the client's offers
+  QTest::addColumn<QString>("text");     // after the port name
+  QTest::newRow("COM-PORT-OPTION refused")
+      << QByteArray("\xff\xfe\x2c")
+      << ": the server takes no line settings (it refuses COM-PORT-OPTION); "
+         "its own apply";
+  QTest::newRow("settings left unconfirmed")
+      << QByteArray("\xff\xfd\x2c") << ": the server left 6 line settings unconfirmed";
+}
+
+void TestTcpLineTransport::settingsNotTakenAreTold()
+{
+  QFETCH(QByteArray, reply);
+  QFETCH(QString, text);
+  CScriptedTelnetServer server(reply);
+  const QString strPort = QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.Port());
+  QVERIFY(m_pLine->SetPortName(strPort));
+  // The line still runs, on the server's settings; the receiver hears why they may be wrong.
+  QVERIFY(m_pLine->OpenPort());
+  QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->NoticeKinds(), QList<int>{LINE_NOTICE_REFUSED}, WAIT_MS);
+  QCOMPARE(m_pRecorder->NoticeTexts(), QStringList{strPort + text});
 }
 
 void TestTcpLineTransport::waitReadableWakesOnData()
