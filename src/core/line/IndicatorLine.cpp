@@ -51,10 +51,10 @@ bool CIndicatorLine::OpenPort()
   m_bPortFailed = false;
   m_bPortDown = false;
   m_late.Start(LineClock::now(), 2 * GetLongestReplyTime());
-  m_evOffline.Reset();
-  m_bOnline = true;
   // No worker runs yet: what the opening noted (settings a server did not take) goes out here.
   PostNotices(m_pNotifyWnd);
+  m_evOffline.Reset();
+  m_bOnline = true;
   return true;
 }
 

@@ -208,7 +208,7 @@ private:
   // The late replies collected, posted to the receiver ahead of the request that follows them.
   void PostLateReplies(QObject* pReceiver);
   // What the transport noted (the device lost, back, another one at the name), posted to the
-  // receiver as CLineNoticeEvents; dropped while off-line or without a receiver.
+  // receiver as CLineNoticeEvents; dropped without a receiver. By the thread that has the port.
   void PostNotices(QObject* pReceiver);
   // The least guard for an exchange that gave up: the reply timeout, or the time the longest reply
   // takes at the baud rate when that is longer.

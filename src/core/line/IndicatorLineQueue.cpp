@@ -153,9 +153,11 @@ void CIndicatorLine::WorkerProc()
       RunGuard();
       PostLateReplies(m_pNotifyWnd);
     }
-    PostNotices(m_pNotifyWnd);
     if (bEnd)
       break;
+    // Not on the way out: a worker that ends because the line is off-line leaves the port alone,
+    // as OpenPort may be exchanging it.
+    PostNotices(m_pNotifyWnd);
     if (!pRequest) {
       if (nIdleMs == 0)
         tIdle = LineClock::now();
@@ -179,7 +181,7 @@ void CIndicatorLine::WorkerProc()
 void CIndicatorLine::PostNotices(QObject* pReceiver)
 {
   const std::vector<CLineTransport::CNotice> notices = m_pPort->TakeNotices();
-  if (!m_bOnline || !pReceiver)
+  if (!pReceiver)
     return;
   for (const CLineTransport::CNotice& notice : notices)
     QCoreApplication::postEvent(pReceiver, new CLineNoticeEvent(notice.m_nKind, notice.m_strText));
