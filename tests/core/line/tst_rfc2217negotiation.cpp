@@ -302,6 +302,21 @@ void TestRfc2217Negotiation::settingsFollowTheServer()
   // Open came back with the outcome; for a late server, the look at the line that read its yes.
   QCOMPARE(transport.AreSettingsConfirmed(), confirmed);
   QCOMPARE(transport.GetSettingsText(), text.isEmpty() ? text : strPrefix + text);
+  // The user is told each outcome that leaves settings in doubt, once: a late server's silence
+  // while Open waited, and what the settings came to.
+  QStringList told;
+  for (const CLineTransport::CNotice& notice : transport.TakeNotices()) {
+    QCOMPARE(notice.m_nKind, int(LINE_NOTICE_REFUSED));
+    told << notice.m_strText;
+  }
+  QStringList toldExpected;
+  if (late)
+    toldExpected << strPrefix +
+                        QStringLiteral("the server did not answer the offer to set the line; its own line "
+                                       "settings apply");
+  if (!text.isEmpty())
+    toldExpected << strPrefix + text;
+  QCOMPARE(told, toldExpected);
   // Line data that follows reaches the server, and whatever the transport sent came before it.
   QVERIFY(transport.Write(request.constData(), request.size()));
   QTRY_VERIFY_WITH_TIMEOUT(server.Data().endsWith(request), WAIT_MS);

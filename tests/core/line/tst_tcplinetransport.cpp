@@ -77,7 +77,7 @@ private:
 };
 
 // A Telnet server that answers the client's first bytes with a fixed reply, and then says nothing
-// more on the connection, which it keeps open.
+// more on the connection, which it keeps open; the whole negotiation has its own test.
 class CScriptedTelnetServer
 {
 public:
@@ -140,8 +140,7 @@ private slots:
   void droppedConnectionFailsRequestsThenRecovers();
   void reconnectsAtMostOnceASecond();
   void telnetServerThatHangsUpFailsOpen();
-  void settingsNotTakenAreTold_data();
-  void settingsNotTakenAreTold();
+  void refusedSettingsReachTheReceiver();
   void waitReadableWakesOnData();
 
 private:
@@ -287,29 +286,17 @@ void TestTcpLineTransport::telnetServerThatHangsUpFailsOpen()
            qPrintable(transport.GetErrorText()));
 }
 
-void TestTcpLineTransport::settingsNotTakenAreTold_data()
+void TestTcpLineTransport::refusedSettingsReachTheReceiver()
 {
-  QTest::addColumn<QByteArray>("reply"); // the server's answer to the client's offers
-  QTest::addColumn<QString>("text");     // after the port name
-  QTest::newRow("COM-PORT-OPTION refused")
-      << QByteArray("\xff\xfe\x2c")
-      << ": the server takes no line settings (it refuses COM-PORT-OPTION); "
-         "its own apply";
-  QTest::newRow("settings left unconfirmed")
-      << QByteArray("\xff\xfd\x2c") << ": the server left 6 line settings unconfirmed";
-}
-
-void TestTcpLineTransport::settingsNotTakenAreTold()
-{
-  QFETCH(QByteArray, reply);
-  QFETCH(QString, text);
-  CScriptedTelnetServer server(reply);
+  // IAC DONT COM-PORT-OPTION: the server keeps its own settings.
+  CScriptedTelnetServer server(QByteArray("\xff\xfe\x2c"));
   const QString strPort = QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.Port());
   QVERIFY(m_pLine->SetPortName(strPort));
   // The line still runs, on the server's settings; the receiver hears why they may be wrong.
   QVERIFY(m_pLine->OpenPort());
   QTRY_COMPARE_WITH_TIMEOUT(m_pRecorder->NoticeKinds(), QList<int>{LINE_NOTICE_REFUSED}, WAIT_MS);
-  QCOMPARE(m_pRecorder->NoticeTexts(), QStringList{strPort + text});
+  QCOMPARE(m_pRecorder->NoticeTexts(),
+           QStringList{strPort + QStringLiteral(": the server keeps its own line settings")});
 }
 
 void TestTcpLineTransport::waitReadableWakesOnData()
