@@ -209,7 +209,7 @@ bool CSerialPort::OpenDevice()
   if (!m_lockFile.IsHeld() && !m_lockFile.Acquire(m_strPath, nHolder)) {
     ::close(m_fd);
     m_fd = -1;
-    Fail(CoreString(IDS_PORT_ERROR_HELD_BY).arg(nHolder));
+    Fail(nHolder > 0 ? CoreString(IDS_PORT_ERROR_HELD_BY).arg(nHolder) : CoreString(IDS_PORT_ERROR_HELD));
     return false;
   }
   ::ioctl(m_fd, TIOCEXCL);
