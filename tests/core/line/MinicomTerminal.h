@@ -95,11 +95,13 @@ public:
     return true;
   }
 
-  // Ends minicom as a user does: it gives its lock back.
+  // Ends minicom as a user does, with Ctrl-A Q and a Yes to "Leave without reset?": it gives its
+  // lock back.
   bool Quit(int nTimeoutMs)
   {
-    if (m_pid > 0)
-      ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+    if (!Type("\x01q") || WaitForText({QByteArray("Leave without reset?")}, nTimeoutMs).isEmpty() ||
+        !Type("\r"))
+      return false;
     return WaitForExit(nTimeoutMs);
   }
 
@@ -117,6 +119,11 @@ public:
   }
 
 private:
+  bool Type(const QByteArray& keys)
+  {
+    return m_fd >= 0 && ::write(m_fd, keys.constData(), static_cast<size_t>(keys.size())) == keys.size();
+  }
+
   // One read of what has arrived, waiting until deadline; false when the terminal has closed.
   bool ReadSome(const QDeadlineTimer& deadline)
   {

@@ -30,7 +30,6 @@ public:
       : m_eProgram(eProgram), m_strDevice(strDevice), m_strWorkDir(strWorkDir)
   {
   }
-  ~CPortUser() { Close(); }
   CPortUser(const CPortUser&) = delete;
   CPortUser& operator=(const CPortUser&) = delete;
 
