@@ -1,3 +1,4 @@
+#include "core/CoreStrings.h"
 #include "core/line/PortLockFile.h"
 #include "core/line/PortTrace.h"
 #include "core/line/SerialPort.h"
@@ -6,6 +7,7 @@
 #include "tests/support/ReplacedPty.h"
 #include "tests/support/TtySettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -392,10 +394,14 @@ void TestSerialPort::leavesAVanishedPtyToItsNextOwner()
     QVERIFY(!QFile::exists(strLock));
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bus.SlavePath()), 5000);
   // The next pty usually gets the same number; it is another line, which its own program opens,
-  // and the port gives up its path instead of taking the stranger's pty at its next attempt.
+  // and the port gives up its path instead of taking the stranger's pty at its next attempt. Tests
+  // running beside this one make and drop ptys too, so a port of another process may hold the
+  // number's lock for a moment: only this process must not.
   if (bus.SlavePath() == strPath) {
     CSerialPort other;
-    QVERIFY2(other.Open(Settings(strPath)), qPrintable(other.GetErrorText()));
+    const QString strOwnHold = CoreString(IDS_PORT_ERROR_HELD_BY).arg(QCoreApplication::applicationPid());
+    if (!other.Open(Settings(strPath)))
+      QVERIFY2(!other.GetErrorText().contains(strOwnHold), qPrintable(other.GetErrorText()));
     other.Close();
   }
   QTest::qWait(1500);
