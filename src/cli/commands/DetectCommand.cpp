@@ -9,6 +9,7 @@
 #include "core/CoreStrings.h"
 #include "core/doc/ScaleTable.h"
 #include "core/doc/WevoDoc.h"
+#include "core/health/EventTexts.h"
 #include "core/line/IndicatorLine.h"
 #include "core/line/ScaleDetection.h"
 #include "core/measure/MeasLeaderRegistry.h"
@@ -74,10 +75,9 @@ int CDetectCommand::Execute(const QCommandLineParser& parser)
   const int nFound = scan.Run(table);
   if (nFound == DETECT_PORT_FAILED)
     return PortFailure(scan.GetPortErrorText());
-  for (int nAddress = DETECT_FIRST_ADDRESS; nAddress <= DETECT_LAST_ADDRESS; ++nAddress) {
-    if (table.GetScale(nAddress)->m_nFlags & SCALE_DETECTED)
-      CConsole::OutLine(QStringLiteral("%1").arg(nAddress, 2, 10, QLatin1Char('0')));
-  }
+  // The addresses found, as the desktop's event log names them.
+  for (int nAddress : table.GetDetected(nFound))
+    CConsole::OutLine(CEventTexts::Address(nAddress));
   CConsole::OutLine(CoreString(IDS_DEVICES_DETECTED).replace(QLatin1String("%i"), QString::number(nFound)));
   // A scan cut short by a lost line found too little; it is not saved over a set-up.
   if (scan.GetLineLostAt() > 0) {

@@ -31,3 +31,13 @@ void CScaleTable::SerializeAll(CArchive& ar)
     scale.Serialize(ar);
   m_bModified = 0;
 }
+
+QList<int> CScaleTable::GetDetected(int nFound) const
+{
+  QList<int> found;
+  for (int nIndex = 0; nIndex < m_nCount && found.size() < nFound; ++nIndex) {
+    if (m_scales[static_cast<std::size_t>(nIndex)].m_nFlags & SCALE_DETECTED)
+      found << m_nFirstAddress + nIndex;
+  }
+  return found;
+}

@@ -2,6 +2,7 @@
 
 #include "core/doc/Scale.h"
 
+#include <QList>
 #include <QtGlobal>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
 
   void SetModified(qint32 bModified) { m_bModified = bModified; }
   qint32 IsModified() const { return m_bModified; }
+
+  // After an automatic detection that found nFound indicators, the addresses it found in ascending
+  // order: the first nFound records marked SCALE_DETECTED. A scan asks in address order and leaves
+  // the records after the one it stopped at as they were, so a mark kept from an earlier scan
+  // never comes before the ones this scan set.
+  QList<int> GetDetected(int nFound) const;
 
   int GetCount() const { return m_nCount; }
   int GetFirstAddress() const { return m_nFirstAddress; }

@@ -405,6 +405,11 @@ void CWevoDoc::StartDocumentTimer()
   m_pLine->SetNotifyWnd(m_pSink.get());
 }
 
+void CWevoDoc::NoteDetection(int nFound)
+{
+  m_pEvents->Add(EVENT_DETECTION, 0, CEventTexts::DetectionResult(m_pScales->GetDetected(nFound)));
+}
+
 int CWevoDoc::OnSettings()
 {
   if (!m_pDialogs)

@@ -150,6 +150,10 @@ public:
   // OnUpdate(nHint, pObject) on every scale view in address order.
   void UpdateAllViews(int nHint, const void* pObject);
 
+  // An automatic detection that found nFound indicators has updated the scale table: the event log
+  // takes the addresses it found. Not for a scan whose port could not be opened.
+  void NoteDetection(int nFound);
+
   // The Settings command: DOC_SETTINGS_ACCEPTED, or DOC_SETTINGS_CANCELLED (also with no dialogs).
   int OnSettings();
   // File New: starts the timer, then the Settings sheet; false when it was cancelled, and the

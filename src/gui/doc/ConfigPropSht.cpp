@@ -32,6 +32,8 @@ CConfigPropSht::CConfigPropSht(CWevoDoc* pDoc, const CSerialPageValues& values, 
         static_cast<CPropertyPage*>(m_pOutputPage), static_cast<CPropertyPage*>(m_pMeasPage)})
     AddPage(pPage);
   connect(m_pSerialPage, &CSerialConfigDlg::ScalesDetected, this, [this] { SetActivePage(1); });
+  // The scan has changed the document's records already, whatever the sheet ends with.
+  connect(m_pSerialPage, &CSerialConfigDlg::DetectionEnded, pDoc, &CWevoDoc::NoteDetection);
 
   auto* pLayout = new QVBoxLayout(this);
   pLayout->addWidget(m_pTabs);

@@ -195,6 +195,7 @@ void CSerialConfigDlg::OnAutodetect()
     QMessageBox::critical(this, GuiString(IDS_APP_TITLE), CoreString(IDS_ERROR_INIT_PORT));
     return;
   }
+  emit DetectionEnded(nFound);
   if (nFound == 0)
     return;
   m_pGoOnline->setChecked(true);

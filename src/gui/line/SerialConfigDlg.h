@@ -30,6 +30,8 @@ public:
   void SetByIdDir(const QString& strDir);
 
 signals:
+  // A scan has ended, cancelled or not, and found nFound indicators, whose records it has set.
+  void DetectionEnded(int nFound);
   // A scan found indicators: the sheet shows the Scales page.
   void ScalesDetected();
 

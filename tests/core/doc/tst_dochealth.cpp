@@ -2,6 +2,7 @@
 #include "core/health/EventLog.h"
 #include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
+#include "core/line/ScaleDetection.h"
 #include "core/line/SerialPort.h"
 #include "sim/SimBus.h"
 #include "tests/support/DocFakes.h"
@@ -73,6 +74,8 @@ private slots:
   void refusedPort();
   void lostLine_data();
   void lostLine();
+  void detectionResult_data();
+  void detectionResult();
 };
 
 void tst_DocHealth::silentIndicator()
@@ -216,6 +219,55 @@ void tst_DocHealth::lostLine()
   QCOMPARE(reports.at(0).at(0).toInt(), int(LINE_NOTICE_LOST));
   QCOMPARE(reports.at(0).at(1).toString(), strLost);
   QCOMPARE(reports.at(1).at(1).toString(), strLast);
+}
+
+void tst_DocHealth::detectionResult_data()
+{
+  QTest::addColumn<QList<int>>("answering");
+  // Records marked found by an earlier scan.
+  QTest::addColumn<QList<int>>("marked");
+  // The scan is cancelled once it has found this many; 0 lets it ask every address.
+  QTest::addColumn<int>("nCancelAfter");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("none") << QList<int>{} << QList<int>{} << 0 << "Automatic detection: none found";
+  QTest::newRow("three") << QList<int>{12, 3, 7} << QList<int>{} << 0
+                         << "Automatic detection: 3 found (03, 07, 12)";
+  QTest::newRow("a marked address now silent")
+      << QList<int>{3, 50} << QList<int>{40} << 0 << "Automatic detection: 2 found (03, 50)";
+  QTest::newRow("cancelled, an old mark after it")
+      << QList<int>{3, 7, 30} << QList<int>{30, 60} << 2 << "Automatic detection: 2 found (03, 07)";
+}
+
+void tst_DocHealth::detectionResult()
+{
+  QFETCH(QList<int>, answering);
+  QFETCH(QList<int>, marked);
+  QFETCH(int, nCancelAfter);
+  QFETCH(QString, text);
+
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  for (int nAddress : answering)
+    QVERIFY(bus.AddIndicator(nAddress));
+  CHealthFixture f;
+  for (int nAddress : marked)
+    f.doc.GetScale(nAddress)->m_nFlags = SCALE_CONFIGURED | SCALE_DETECTED | SCALE_SHOW_DISPLAY;
+  CScaleDetection scan(bus.SlavePath(), 9600, 0, 20, 10);
+  scan.SetTiming(LINE_TIMING_FAST);
+  const QString strCancelAt = QStringLiteral("Devices detected: %1").arg(nCancelAfter);
+  scan.SetProgress([&](int, const QString& strText) {
+    if (nCancelAfter > 0 && strText == strCancelAt)
+      scan.Cancel();
+  });
+  const int nFound = scan.Run(f.doc.GetScaleTable());
+  f.doc.NoteDetection(nFound);
+
+  const QList<CEventEntry> events = f.doc.GetEvents().GetSince(0);
+  QCOMPARE(events.size(), 1);
+  QCOMPARE(events[0].m_nKind, int(EVENT_DETECTION));
+  QCOMPARE(events[0].m_nAddress, 0);
+  QCOMPARE(events[0].m_strText, text);
 }
 
 QTEST_GUILESS_MAIN(tst_DocHealth)

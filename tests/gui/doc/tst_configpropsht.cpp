@@ -1,4 +1,5 @@
 #include "core/doc/ScaleTable.h"
+#include "core/health/EventLog.h"
 #include "core/line/IndicatorLine.h"
 #include "core/output/OutputMap.h"
 #include "gui/app/DesktopDialogs.h"
@@ -187,6 +188,31 @@ private slots:
     QVERIFY(f.doc.IsModified());
     QCOMPARE(f.doc.GetLine().GetParity(), quint8(2));
     QCOMPARE(f.doc.GetLine().GetDataBits(), quint8(7));
+  }
+
+  void detectionStaysInTheEventsWhenTheSheetIsClosed()
+  {
+    CSimBus bus;
+    QVERIFY(bus.OpenPty());
+    for (int nAddress : {9, 4})
+      QVERIFY(bus.AddIndicator(nAddress));
+    CSheetFixture f;
+    f.doc.GetLine().SetPortName(bus.SlavePath());
+    f.doc.GetLine().SetReplyTimeout(20);
+    f.doc.GetLine().SetEolDelay(10);
+    CModalScript script;
+    script.Then<CConfigPropSht>([](CConfigPropSht* pSheet) {
+      Press(pSheet, "buttonAutodetect");
+      QCOMPARE(Child<QTabWidget>(pSheet, "tabs")->currentIndex(), 1);
+      // The records found are the document's now: Cancel has become Close.
+      Press(pSheet, "buttonClose");
+    });
+    QCOMPARE(f.doc.OnSettings(), int(DOC_SETTINGS_CANCELLED));
+    QVERIFY(script.IsDone());
+    const QList<CEventEntry> events = f.doc.GetEvents().GetSince(0);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].m_nKind, int(EVENT_DETECTION));
+    QCOMPARE(events[0].m_strText, QStringLiteral("Automatic detection: 2 found (04, 09)"));
   }
 
   void refusedValueKeepsTheSheetOpen()
