@@ -2,8 +2,6 @@
 
 #include "gui/app/GuiStrings.h"
 
-#include <QMessageBox>
-
 int CDesktopPrompt::MessageBox(const QString& strText, int nIcon, int nButtons)
 {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -31,11 +29,7 @@ int CDesktopPrompt::MessageBox(const QString& strText, int nIcon, int nButtons)
   else if (nButtons == PROMPT_BUTTONS_YES_NO_CANCEL)
     buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
 
-  QMessageBox box(icon, GuiString(IDS_APP_TITLE), strText, buttons, m_pParent);
-  // Above every window of the program, tool windows such as a display output's included, which
-  // would otherwise hide a box the program waits on.
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  switch (box.exec()) {
+  switch (Show(m_pParent, icon, GuiString(IDS_APP_TITLE), strText, buttons)) {
   case QMessageBox::Ok:
     return PROMPT_ANSWER_OK;
   case QMessageBox::Yes:
@@ -45,4 +39,13 @@ int CDesktopPrompt::MessageBox(const QString& strText, int nIcon, int nButtons)
   default:
     return nButtons == PROMPT_BUTTONS_YES_NO ? PROMPT_ANSWER_NO : PROMPT_ANSWER_CANCEL;
   }
+}
+
+QMessageBox::StandardButton CDesktopPrompt::Show(QWidget* pParent, QMessageBox::Icon icon,
+                                                 const QString& strTitle, const QString& strText,
+                                                 QMessageBox::StandardButtons buttons)
+{
+  QMessageBox box(icon, strTitle, strText, buttons, pParent);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
 }

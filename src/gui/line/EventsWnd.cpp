@@ -1,6 +1,7 @@
 #include "gui/line/EventsWnd.h"
 
 #include "core/doc/WevoDoc.h"
+#include "gui/app/DesktopPrompt.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/line/EventsModel.h"
 
@@ -9,7 +10,6 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
@@ -103,6 +103,6 @@ void CEventsWnd::AskAndSave()
     return;
   QString strError;
   if (!SaveText(strPath, strError))
-    QMessageBox::critical(window(), GuiString(IDS_APP_TITLE),
-                          GuiString(IDS_EVENTS_SAVE_FAILED).arg(strPath, strError));
+    CDesktopPrompt::Show(window(), QMessageBox::Critical, GuiString(IDS_APP_TITLE),
+                         GuiString(IDS_EVENTS_SAVE_FAILED).arg(strPath, strError));
 }

@@ -2,6 +2,7 @@
 
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
+#include "gui/app/DesktopPrompt.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/records/HistogramChart.h"
 #include "gui/records/LotReport.h"
@@ -18,7 +19,6 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -268,7 +268,8 @@ bool CStatisticsWnd::StartLot(const QString& strLot)
 void CStatisticsWnd::OnNewLot()
 {
   if (!m_pModel->GetRecords()) {
-    QMessageBox::information(this, windowTitle(), GuiString(IDS_STATS_NO_RECORDS_LEADER));
+    CDesktopPrompt::Show(this, QMessageBox::Information, windowTitle(),
+                         GuiString(IDS_STATS_NO_RECORDS_LEADER));
     return;
   }
   bool bOk = false;
@@ -295,7 +296,7 @@ void CStatisticsWnd::OnExportCsv()
                                                        GuiString(IDS_STATS_CSV_FILTER));
   QString strError;
   if (!strPath.isEmpty() && !ExportCsv(strPath, strError))
-    QMessageBox::warning(this, windowTitle(), strError);
+    CDesktopPrompt::Show(this, QMessageBox::Warning, windowTitle(), strError);
 }
 
 void CStatisticsWnd::OnExportPdf()
@@ -304,5 +305,5 @@ void CStatisticsWnd::OnExportPdf()
                                                        GuiString(IDS_STATS_PDF_FILTER));
   QString strError;
   if (!strPath.isEmpty() && !ExportPdf(strPath, strError))
-    QMessageBox::warning(this, windowTitle(), strError);
+    CDesktopPrompt::Show(this, QMessageBox::Warning, windowTitle(), strError);
 }

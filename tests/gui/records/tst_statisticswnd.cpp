@@ -11,6 +11,7 @@
 #include "gui/records/StatisticsWnd.h"
 #include "gui/records/TrendChart.h"
 #include "records/RecordDatabase.h"
+#include "tests/gui/ModalScript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,6 +70,7 @@ private slots:
   void followsNewRecords();
   void exportsCsvAndReport();
   void startsANewLot();
+  void messageStaysAboveEveryWindow();
   void histogramClasses_data();
   void histogramClasses();
 
@@ -239,6 +241,25 @@ void TestStatisticsWnd::startsANewLot()
   QCOMPARE(m_pWnd->GetModel().GetRows().size(), size_t(0));
   Insert(5, 499, QStringLiteral("L2"));
   QTRY_COMPARE(m_pWnd->GetModel().GetRows().size(), size_t(1));
+}
+
+void TestStatisticsWnd::messageStaysAboveEveryWindow()
+{
+  // A document without a Records measurement has no lot to start.
+  CWevoDoc doc(QStringList{});
+  doc.GetScale(3)->m_nFlags = SCALE_CONFIGURED;
+  CStatisticsWnd* pWnd = CStatisticsWnd::ShowFor(&doc, 3, nullptr);
+  CModalScript script;
+  Qt::WindowFlags flags;
+  script.Then<QMessageBox>([&](QMessageBox* pBox) {
+    flags = pBox->windowFlags();
+    script.m_messages << pBox->text();
+    pBox->button(QMessageBox::Ok)->click();
+  });
+  pWnd->findChild<QPushButton*>(QStringLiteral("buttonNewLot"))->click();
+  QVERIFY(script.IsDone());
+  QCOMPARE(script.m_messages.size(), 1);
+  QVERIFY2(flags & Qt::WindowStaysOnTopHint, qPrintable(script.m_messages.first()));
 }
 
 void TestStatisticsWnd::histogramClasses_data()
