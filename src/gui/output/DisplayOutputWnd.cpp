@@ -1,10 +1,14 @@
 #include "gui/output/DisplayOutputWnd.h"
 
 #include "gui/app/GuiStrings.h"
+#include "gui/output/ClearPlacement.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -33,8 +37,43 @@ CDisplayOutputWnd::~CDisplayOutputWnd()
 
 void CDisplayOutputWnd::Show()
 {
-  if (m_pDialog)
-    m_pDialog->show();
+  if (!m_pDialog)
+    return;
+  if (!m_bPlaced)
+    PlaceClear();
+  m_pDialog->show();
+}
+
+void CDisplayOutputWnd::PlaceClear()
+{
+  const QWidget* pOwner = m_pDialog->parentWidget();
+  if (!pOwner || !pOwner->isVisible())
+    return;
+  m_bPlaced = true;
+  QList<QRect> taken;
+  QList<QRect> regions;
+  if (const auto* pArea = pOwner->findChild<QMdiArea*>()) {
+    const QWidget* pViewport = pArea->viewport();
+    regions << QRect(pViewport->mapToGlobal(QPoint(0, 0)), pViewport->size());
+    for (const QMdiSubWindow* pWindow : pArea->subWindowList()) {
+      if (pWindow->isVisible())
+        taken << QRect(pViewport->mapToGlobal(pWindow->pos()), pWindow->size());
+    }
+  }
+  for (const QObject* pChild : pOwner->children()) {
+    const auto* pOther = qobject_cast<const QDialog*>(pChild);
+    if (pOther && pOther != m_pDialog && pOther->isVisible() &&
+        pOther->objectName() == m_pDialog->objectName())
+      taken << pOther->frameGeometry();
+  }
+  if (const QScreen* pScreen = pOwner->screen())
+    regions << pScreen->availableGeometry();
+  // Before it is first shown the window has no frame yet; its owner's is as large as any.
+  const QSize frame = pOwner->frameGeometry().size() - pOwner->size();
+  QPoint ptAt;
+  if (CClearPlacement::Find(m_pDialog->size().expandedTo(m_pDialog->minimumSizeHint()) + frame, taken,
+                            regions, ptAt))
+    m_pDialog->move(ptAt);
 }
 
 void CDisplayOutputWnd::Hide()
@@ -96,8 +135,10 @@ QPoint CDisplayOutputWnd::GetOffset() const
 
 void CDisplayOutputWnd::MoveTo(const QPoint& offset)
 {
-  if (m_pDialog)
-    m_pDialog->move(OwnerOrigin() + offset);
+  if (!m_pDialog)
+    return;
+  m_pDialog->move(OwnerOrigin() + offset);
+  m_bPlaced = true;
 }
 
 bool CDisplayOutputWnd::eventFilter(QObject* pWatched, QEvent* pEvent)

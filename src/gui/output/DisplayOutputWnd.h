@@ -9,8 +9,8 @@ class QDialog;
 class QTextEdit;
 
 // The window of a display output: a small tool window of the main window holding the text, which
-// the user cannot close. The output owns this object; the window itself may go first with its
-// owner window, and is destroyed with this object otherwise.
+// the user cannot close. Without a stored place it opens clear of the panels. The output owns this object;
+// the window itself may go first with its owner window, and is destroyed with this object otherwise.
 class CDisplayOutputWnd : public QObject, public CDisplayOutputWindow
 {
   Q_OBJECT
@@ -37,7 +37,12 @@ protected:
 
 private:
   QPoint OwnerOrigin() const;
+  // Puts a window that has no place yet where it covers no window of its owner's window area and
+  // no other display output, inside the area where there is room, else elsewhere on the screen.
+  void PlaceClear();
 
   QPointer<QDialog> m_pDialog;
   QPointer<QTextEdit> m_pText;
+  // Moved to its stored place, or placed clear when first shown.
+  bool m_bPlaced = false;
 };

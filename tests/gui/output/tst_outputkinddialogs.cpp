@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -223,6 +226,59 @@ private slots:
     QPointer<QDialog> pGone(pDialog);
     pMade.reset();
     QVERIFY(pGone.isNull());
+  }
+
+  void newDisplayWindowOpensClearOfThePanels()
+  {
+    // The program's main window: a row of panels in its window area, wider than there is room for
+    // a display window beside them.
+    m_pDialogs.reset();
+    QMainWindow main;
+    auto* pArea = new QMdiArea;
+    main.setCentralWidget(pArea);
+    main.setGeometry(40, 30, 1200, 800);
+    QList<QMdiSubWindow*> panels;
+    for (int i = 0; i < 3; ++i) {
+      auto* pPanel = new QWidget;
+      pPanel->setFixedSize(360, 230);
+      panels << pArea->addSubWindow(pPanel);
+      panels.last()->move(i * 380, 0);
+    }
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    COutputKindDialogs dialogs(&main);
+
+    std::vector<std::unique_ptr<COutput>> made;
+    QList<QRect> taken;
+    for (QMdiSubWindow* pPanel : panels)
+      taken << QRect(pArea->viewport()->mapToGlobal(pPanel->pos()), pPanel->size());
+    const QRect rcArea(pArea->viewport()->mapToGlobal(QPoint(0, 0)), pArea->viewport()->size());
+    for (int i = 0; i < 2; ++i) {
+      made.push_back(CreateOutput(OUTPUT_TYPE_DISPLAY));
+      QCOMPARE(made.back()->Open(), 0);
+      QDialog* pDialog =
+          static_cast<CDisplayOutputWnd*>(static_cast<CDisplayOutput*>(made.back().get())->GetWindow())
+              ->GetDialog();
+      QVERIFY(pDialog->isVisible());
+      const QRect rcDialog = pDialog->frameGeometry();
+      // Inside the window area, below the panels, and clear of the display window opened before.
+      QVERIFY2(rcArea.contains(rcDialog),
+               qPrintable(QStringLiteral("%1,%2").arg(rcDialog.x()).arg(rcDialog.y())));
+      for (const QRect& rc : taken)
+        QVERIFY2(!rc.intersects(rcDialog),
+                 qPrintable(QStringLiteral("%1,%2 covers a window").arg(rcDialog.x()).arg(rcDialog.y())));
+      taken << rcDialog;
+    }
+
+    // One with a place of its own keeps it.
+    made.push_back(CreateOutput(OUTPUT_TYPE_DISPLAY));
+    auto* pStored =
+        static_cast<CDisplayOutputWnd*>(static_cast<CDisplayOutput*>(made.back().get())->GetWindow());
+    pStored->MoveTo(QPoint(100, 50));
+    QCOMPARE(made.back()->Open(), 0);
+    QCOMPARE(pStored->GetOffset(), QPoint(100, 50));
+    for (auto& pOutput : made)
+      QCOMPARE(pOutput->Close(), 0);
   }
 
 private:
