@@ -116,9 +116,10 @@ QSize CDesktopDemo::RecordsSize(const QWidget& window)
     return {};
   const QFontMetrics metrics = pText->fontMetrics();
   const int nChrome = 2 * pText->frameWidth() + 2 * static_cast<int>(pText->document()->documentMargin());
+  // Each record ends its line, so the caret waits on a line of its own below the last one.
   return QSize(metrics.horizontalAdvance(QString::fromLatin1(DEMO_RECORD_SAMPLE)) + nChrome +
                    pText->verticalScrollBar()->sizeHint().width(),
-               DEMO_RECORD_LINES * metrics.lineSpacing() + nChrome);
+               (DEMO_RECORD_LINES + 1) * metrics.lineSpacing() + nChrome);
 }
 
 void CDesktopDemo::PlaceRecordsWindow(QWidget& window, const QMdiArea& area, const QRect& rcPanels)
@@ -146,10 +147,11 @@ void CDesktopDemo::PlaceRecordsWindow(QWidget& window, const QMdiArea& area, con
   QPoint ptAt(rcPanelsOnScreen.right() + 1, rcPanelsOnScreen.top());
   if (nRoomRight < text.width() && nRoomBelow >= text.height())
     ptAt = QPoint(rcPanelsOnScreen.left(), rcPanelsOnScreen.bottom() + 1);
-  else
-    text.setWidth(std::min(text.width(), std::max(nRoomRight, 0)));
+  else if (nRoomRight < text.width())
+    // The records' ends scroll into view: the scroll bar for that takes its room below them.
+    text = QSize(std::max(nRoomRight, 0), text.height() + pText->horizontalScrollBar()->sizeHint().height());
   pText->setMinimumSize(text);
-  window.adjustSize();
+  window.resize(text + margins);
   window.move(ptAt);
 }
 
