@@ -51,7 +51,9 @@ QSize CIndicatorsWnd::GetFullSize(int nRows) const
     nWidth += m_pView->columnWidth(nColumn);
   const int nHeight = 2 * m_pView->frameWidth() + m_pView->horizontalHeader()->sizeHint().height() +
                       nRows * m_pView->verticalHeader()->defaultSectionSize();
-  return QSize(nWidth, nHeight);
+  // A docked window's size counts its title bar, which the last row would give way to.
+  const QSize chrome = (size() - m_pView->size()).expandedTo(QSize(0, 0));
+  return QSize(nWidth, nHeight) + chrome;
 }
 
 void CIndicatorsWnd::SetDocTitle(const QString& strDocTitle)

@@ -20,7 +20,8 @@ public:
   CIndicatorsModel* GetModel() const { return m_pModel; }
   QTableView* GetView() const { return m_pView; }
   void SetDocTitle(const QString& strDocTitle);
-  // The width that shows every column whole, and the height of nRows rows.
+  // The size that shows every column whole and nRows rows, the window's title bar included once it
+  // has been laid out.
   QSize GetFullSize(int nRows) const;
 
 signals:

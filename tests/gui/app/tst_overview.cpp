@@ -1,5 +1,7 @@
 #include "core/doc/Scale.h"
 #include "core/doc/WevoDoc.h"
+#include "core/health/EventTexts.h"
+#include "core/health/IndicatorHealth.h"
 #include "core/health/LineHealth.h"
 #include "core/line/IndicatorLine.h"
 #include "gui/app/MainFrame.h"
@@ -13,10 +15,12 @@
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +64,7 @@ private slots:
   }
   void silentIndicatorSeenInOneLook();
   void windowMenuRestoresAMinimizedPanel();
+  void twoOfTwelveSilentSeenInOneLook();
 
 private:
   QTemporaryDir m_dir;
@@ -180,6 +185,81 @@ void tst_Overview::windowMenuRestoresAMinimizedPanel()
   QCOMPARE(pArea->activeSubWindow(), pPanel);
   // A restored panel keeps its own size, the picture whole.
   QCOMPARE(pPanel->size(), windows.at(1)->size());
+}
+
+void tst_Overview::twoOfTwelveSilentSeenInOneLook()
+{
+  // Twelve indicators on a line of their own, on the smallest screen the program is made for.
+  CSimBus bus;
+  QVERIFY(bus.OpenPty());
+  const QString strSetup = m_dir.filePath(QStringLiteral("twelve.rv3"));
+  {
+    CWevoDoc doc(QStringList{});
+    doc.GetLine().SetPortName(bus.SlavePath());
+    for (int nAddress = 1; nAddress <= 12; ++nAddress) {
+      QVERIFY(bus.AddIndicator(nAddress));
+      CScale* pScale = doc.GetScale(nAddress);
+      pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+      pScale->m_strName = QStringLiteral("Filler %1").arg(nAddress);
+      pScale->m_nRefreshMs = 200;
+    }
+    doc.GetLine().SetStoredOnline(true);
+    QVERIFY(doc.OnSaveDocument(strSetup));
+  }
+  CRecordingPrompt prompt;
+  CMainFrame frame(QStringList{}, &prompt);
+  frame.resize(1024, 768);
+  frame.show();
+  CWevoDoc* pDoc = frame.GetTerminalTemplate().OpenDocumentFile(strSetup);
+  QVERIFY(pDoc);
+  frame.GetMdiArea()->setActiveSubWindow(frame.GetMdiArea()->subWindowList().first());
+  frame.findChild<QAction*>(QStringLiteral("actionIndicators"))->trigger();
+  CIndicatorsWnd* pIndicators = frame.GetOverview().GetIndicatorsWnd(pDoc);
+  QVERIFY(pIndicators && pIndicators->isVisible());
+  const QAbstractItemModel* pRows = pIndicators->GetView()->model();
+  QCOMPARE(pRows->rowCount(), 12);
+  for (int nRow = 0; nRow < 12; ++nRow)
+    QTRY_COMPARE_WITH_TIMEOUT(Cell(pRows, nRow, INDICATORS_COL_STATE), QStringLiteral("ok"), WAIT_MS);
+
+  const QList<int> silentAddresses{4, 10};
+  CSimFaults silent;
+  silent.m_bSilent = true;
+  for (int nAddress : silentAddresses)
+    QVERIFY(bus.SetFaults(nAddress, silent));
+  auto* pLinePane = frame.findChild<QLabel*>(QStringLiteral("linePane"));
+  QTRY_COMPARE_WITH_TIMEOUT(pLinePane->text(),
+                            bus.SlavePath() + QStringLiteral(" 9600 8N1 on-line, 2 of 12 not answering"),
+                            WAIT_MS);
+  // Exactly those two in trouble, each with the time it began.
+  for (int nRow = 0; nRow < 12; ++nRow) {
+    const int nAddress = nRow + 1;
+    QCOMPARE(Cell(pRows, nRow, INDICATORS_COL_ADDRESS), CEventTexts::Address(nAddress));
+    if (!silentAddresses.contains(nAddress)) {
+      QCOMPARE(Cell(pRows, nRow, INDICATORS_COL_STATE), QStringLiteral("ok"));
+      continue;
+    }
+    QCOMPARE(Cell(pRows, nRow, INDICATORS_COL_STATE), QStringLiteral("communication error"));
+    QCOMPARE(Cell(pRows, nRow, INDICATORS_COL_SINCE),
+             pDoc->GetHealth().GetRow(nAddress)->m_since.toString(QStringLiteral("HH:mm:ss")));
+  }
+
+  // In one look: every row in view and every column as wide as its texts, nothing to scroll to.
+  QTableView* pView = pIndicators->GetView();
+  const QAbstractItemView* pItems = pView;
+  QTRY_VERIFY(pView->viewport()->height() > 0);
+  const QRect rcViewport = pView->viewport()->rect();
+  for (int nRow = 0; nRow < 12; ++nRow)
+    QVERIFY2(rcViewport.contains(pView->visualRect(pRows->index(nRow, 0))),
+             qPrintable(QString::number(nRow)));
+  for (int nColumn = 0; nColumn < pRows->columnCount(); ++nColumn) {
+    const QString strColumn = pRows->headerData(nColumn, Qt::Horizontal).toString();
+    QVERIFY2(pView->columnWidth(nColumn) >= pItems->sizeHintForColumn(nColumn), qPrintable(strColumn));
+    QVERIFY2(pView->columnWidth(nColumn) >= pView->horizontalHeader()->sectionSizeHint(nColumn),
+             qPrintable(strColumn));
+  }
+  QCOMPARE(pView->horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(pView->verticalScrollBar()->maximum(), 0);
+  SaveShot(&frame, QStringLiteral("overview-two-of-twelve"));
 }
 
 QTEST_MAIN(tst_Overview)
