@@ -26,6 +26,8 @@ namespace {
 constexpr int ADDRESS = 7;
 constexpr int START_MS = 20000;
 constexpr int LIVE_MS = 60000;
+// The indicators of the line on which two stop answering.
+constexpr int LINE_INDICATORS = 12;
 constexpr QRgb ACCEPT_LIT = qRgb(0, 200, 0);
 constexpr QRgb DISPLAY_TEXT = qRgb(255, 50, 50);
 // The Statistics window's net weights, in the trend and the histogram.
@@ -58,18 +60,40 @@ CColourSpot FindColour(const QImage& image, QRgb rgb)
 
 // Pixels in the lower part of the screen, where the Indicators window docks below the panel, of
 // about the colour of trouble: text is drawn smoothed, so few of its pixels are the exact colour.
+bool IsTrouble(QRgb rgb)
+{
+  return qRed(rgb) >= 0x90 && qRed(rgb) <= 0xd0 && qGreen(rgb) < 0x40 && qBlue(rgb) < 0x40;
+}
+
 int TroublePixels(const QImage& image)
 {
   int nCount = 0;
   for (int y = image.height() * 2 / 3; y < image.height(); ++y) {
     const auto* pLine = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb rgb = pLine[x];
-      if (qRed(rgb) >= 0x90 && qRed(rgb) <= 0xd0 && qGreen(rgb) < 0x40 && qBlue(rgb) < 0x40)
-        ++nCount;
-    }
+    for (int x = 0; x < image.width(); ++x)
+      nCount += IsTrouble(pLine[x]) ? 1 : 0;
   }
   return nCount;
+}
+
+// The bands of screen rows, a few pixels apart at most, that hold pixels of trouble: one per line of
+// text in that colour.
+int TroubleRows(const QImage& image)
+{
+  int nBands = 0;
+  int nLastY = -10;
+  for (int y = image.height() * 2 / 3; y < image.height(); ++y) {
+    const auto* pLine = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    bool bTrouble = false;
+    for (int x = 0; x < image.width() && !bTrouble; ++x)
+      bTrouble = IsTrouble(pLine[x]);
+    if (!bTrouble)
+      continue;
+    if (y - nLastY > 3)
+      ++nBands;
+    nLastY = y;
+  }
+  return nBands;
 }
 
 QRect ControlOnPicture(int nId)
@@ -244,6 +268,46 @@ private slots:
     SaveForALook(screen, QStringLiteral("endtoend-statistics"));
   }
 
+  // The operator's question at a glance: of twelve indicators two stop answering, and the
+  // Indicators window shows two rows, no more, in the colour of trouble, without the terminal.
+  void twoOfTwelveSilentStandOut()
+  {
+    if (m_wevo.state() == QProcess::Running) {
+      m_wevo.terminate();
+      if (!m_wevo.waitForFinished(START_MS))
+        m_wevo.kill();
+      m_wevo.waitForFinished(START_MS);
+    }
+    QVERIFY(m_twelve.OpenPty());
+    const QString strSetup = m_dir.filePath(QStringLiteral("twelve.rv3"));
+    {
+      CWevoDoc doc(QStringList{});
+      doc.GetLine().SetPortName(m_twelve.SlavePath());
+      for (int nAddress = 1; nAddress <= LINE_INDICATORS; ++nAddress) {
+        QVERIFY(m_twelve.AddIndicator(nAddress));
+        CScale* pScale = doc.GetScale(nAddress);
+        pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+        pScale->m_strName = QStringLiteral("Filler %1").arg(nAddress);
+        pScale->m_nRefreshMs = 250;
+      }
+      doc.GetLine().SetStoredOnline(true);
+      QVERIFY(doc.OnSaveDocument(strSetup));
+    }
+    m_wevo.start(QStringLiteral(WEVO_BIN_DIR "/wevo"), {QStringLiteral("--no-splash"), strSetup});
+    QVERIFY2(m_wevo.waitForStarted(START_MS), qPrintable(m_wevo.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(FindColour(Grab(), DISPLAY_TEXT).nCount > 20, LIVE_MS);
+    QVERIFY(Key(QStringLiteral("ctrl+shift+i")));
+    QTRY_VERIFY_WITH_TIMEOUT(TroubleRows(Grab()) == 0, LIVE_MS);
+
+    CSimFaults silent;
+    silent.m_bSilent = true;
+    for (int nAddress : {4, 10})
+      QVERIFY(m_twelve.SetFaults(nAddress, silent));
+    QImage screen;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = Grab(), TroubleRows(screen) == 2), LIVE_MS);
+    SaveForALook(screen, QStringLiteral("endtoend-two-of-twelve"));
+  }
+
 private:
   void StartServer()
   {
@@ -386,6 +450,7 @@ private:
   QProcess m_wm;
   QProcess m_wevo;
   CSimBus m_bus;
+  CSimBus m_twelve;
   mutable std::vector<CWeighingRecord> m_lastRows;
 };
 
