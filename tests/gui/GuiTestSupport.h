@@ -8,6 +8,7 @@
 #include "core/line/IndicatorLine.h"
 #include "tests/support/PrivateUserSettings.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,23 @@ public:
   QList<int> m_icons;
   QList<int> m_buttons;
   QList<int> m_answers;
+};
+
+// While it lives, the programs the test starts are looked for in strDir alone: an empty folder hides
+// the desktop's opener, so that a link goes to a stand-in browser (CUrlSink) or nowhere.
+class CSearchPathOnly
+{
+public:
+  explicit CSearchPathOnly(const QString& strDir) : m_oldPath(qgetenv("PATH"))
+  {
+    qputenv("PATH", QFile::encodeName(strDir));
+  }
+  ~CSearchPathOnly() { qputenv("PATH", m_oldPath); }
+  CSearchPathOnly(const CSearchPathOnly&) = delete;
+  CSearchPathOnly& operator=(const CSearchPathOnly&) = delete;
+
+private:
+  QByteArray m_oldPath;
 };
 
 // Writes a set-up at strPath: default settings, on the port strPort and stored on-line when given.

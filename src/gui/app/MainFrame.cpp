@@ -170,6 +170,7 @@ void CMainFrame::CreateActions()
   a.m_pContextHelp->setIcon(QIcon(QStringLiteral(":/icons/contexthelp.png")));
   a.m_pContextHelp->setWhatsThis(GuiString(IDS_WHATSTHIS_TOOL_CONTEXT_HELP));
   a.m_pHelp = AddAction(IDS_MENU_HELP_TOPICS, IDS_PROMPT_HELP, QKeySequence(Qt::Key_F1));
+  a.m_pHelp->setObjectName(QStringLiteral("actionHelp"));
   addActions({a.m_pContextHelp, a.m_pHelp});
   for (int n = 0; n < CRecentFileList::RECENT_FILE_COUNT; ++n) {
     QAction* pRecent = AddAction(IDS_MENU_RECENT_FILE, IDS_PROMPT_FILE_MRU);
@@ -212,7 +213,7 @@ void CMainFrame::CreateActions()
   connect(a.m_pContextHelp, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
   for (QAction* pHelp : {a.m_pHelp, a.m_pHelpIndex, a.m_pHelpTopics})
     connect(pHelp, &QAction::triggered, this,
-            [this] { ShowHelpResult(CHelpPages::Open(QStringLiteral("index.html"))); });
+            [this] { OpenHelp(CHelpPages::PagePath(QStringLiteral("index.html"))); });
 }
 
 void CMainFrame::CreateMenus()
@@ -255,7 +256,7 @@ void CMainFrame::CreateMenus()
   connect(pHelp, &QMenu::aboutToShow, this, [this, pHelp] { m_pHelpList->UpdateMenu(pHelp); });
   connect(m_pHelpList, &CLeaderHelpList::HelpFileChosen, this, [this](const QString& strPath) {
     if (!strPath.isEmpty())
-      ShowHelpResult(CHelpPages::OpenFile(strPath));
+      OpenHelp(strPath);
   });
 
   m_menusNoDoc = {pFileNoDoc, pViewNoDoc, pHelp};
@@ -396,11 +397,15 @@ void CMainFrame::OnWindowArrange()
   }
 }
 
-void CMainFrame::ShowHelpResult(bool bOpened)
+void CMainFrame::OpenHelp(const QString& strPath)
 {
-  // Without a browser to start the help says so, as the About box's link does.
-  if (!bOpened)
+  // Without a browser to start the help says so, as the About box's link does, also when the
+  // desktop's opener finds none only after it has started.
+  const auto fnNoBrowser = [this] {
     m_pPrompt->MessageBox(CLinkLabel::ErrorText(LINK_NO_BROWSER), PROMPT_ICON_WARNING, PROMPT_BUTTONS_OK);
+  };
+  if (!CHelpPages::OpenFile(strPath, this, fnNoBrowser))
+    fnNoBrowser();
 }
 
 void CMainFrame::SyncOverview()

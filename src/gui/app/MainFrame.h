@@ -77,7 +77,8 @@ private:
   void UpdateWindowMenu(QMenu* pMenu);
   void ChooseMoreWindows();
   void SyncOverview();
-  void ShowHelpResult(bool bOpened);
+  // Opens a help page, telling the user when no browser could show it.
+  void OpenHelp(const QString& strPath);
 
   // The frame's own leaders, for the Help menu only: loaded first, unloaded last.
   std::unique_ptr<CMeasLeaderRegistry> m_pLeaders;

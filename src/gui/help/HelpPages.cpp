@@ -16,12 +16,13 @@ QString CHelpPages::PagePath(const QString& strPage)
   return QDir(HelpDir()).filePath(strPage);
 }
 
-bool CHelpPages::Open(const QString& strPage)
+bool CHelpPages::Open(const QString& strPage, QObject* pContext, std::function<void()> fnGaveUp)
 {
-  return OpenFile(PagePath(strPage));
+  return OpenFile(PagePath(strPage), pContext, std::move(fnGaveUp));
 }
 
-bool CHelpPages::OpenFile(const QString& strPath)
+bool CHelpPages::OpenFile(const QString& strPath, QObject* pContext, std::function<void()> fnGaveUp)
 {
-  return OpenInBrowser(QUrl::fromLocalFile(QFileInfo(strPath).absoluteFilePath()));
+  return OpenInBrowser(QUrl::fromLocalFile(QFileInfo(strPath).absoluteFilePath()), pContext,
+                       std::move(fnGaveUp));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QObject;
 
 // The program's help: HTML pages beside the program (share/wevo/help), opened in the browser.
 class CHelpPages
@@ -10,8 +13,9 @@ public:
   static QString HelpDir();
   // The path of strPage ("index.html") in HelpDir.
   static QString PagePath(const QString& strPage);
-  // Opens strPage; false when no browser could be started.
-  static bool Open(const QString& strPage);
-  // Opens the help file strPath of a measurement leader.
-  static bool OpenFile(const QString& strPath);
+  // Opens strPage; false when no browser could be started, fnGaveUp later when the desktop's opener
+  // found none (as OpenInBrowser).
+  static bool Open(const QString& strPage, QObject* pContext, std::function<void()> fnGaveUp);
+  // Opens the help file strPath of a measurement leader, the same way.
+  static bool OpenFile(const QString& strPath, QObject* pContext, std::function<void()> fnGaveUp);
 };

@@ -72,7 +72,10 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* pEvent)
     QLabel::mouseReleaseEvent(pEvent);
     return;
   }
-  const int nResult = GotoUrl(m_strUrl);
+  const int nResult = GotoUrl(m_strUrl, this, [this] {
+    SetVisited(false);
+    ReportError(LINK_NO_BROWSER);
+  });
   m_bVisited = nResult > 32;
   if (m_bVisited)
     SetVisited(true);
@@ -80,9 +83,10 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* pEvent)
     ReportError(nResult);
 }
 
-int CLinkLabel::GotoUrl(const QString& strUrl)
+int CLinkLabel::GotoUrl(const QString& strUrl, QObject* pContext, std::function<void()> fnGaveUp)
 {
-  return OpenInBrowser(QUrl::fromUserInput(strUrl)) ? LINK_OPENED : LINK_FILE_NOT_FOUND;
+  return OpenInBrowser(QUrl::fromUserInput(strUrl), pContext, std::move(fnGaveUp)) ? LINK_OPENED
+                                                                                   : LINK_FILE_NOT_FOUND;
 }
 
 QString CLinkLabel::ErrorText(int nCode)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <functional>
 
 class CPrompt;
 
@@ -28,8 +29,9 @@ public:
   void PositionWindow();
 
   // Opens strUrl in the desktop's browser: a result above 32 is success, else the reason
-  // (2: no browser could be started).
-  static int GotoUrl(const QString& strUrl);
+  // (2: no browser could be started). When the desktop's opener starts but finds no browser,
+  // fnGaveUp follows later, unless pContext has gone.
+  static int GotoUrl(const QString& strUrl, QObject* pContext, std::function<void()> fnGaveUp);
   // "Unable to open hyperlink:" and the text for nCode.
   static QString ErrorText(int nCode);
 

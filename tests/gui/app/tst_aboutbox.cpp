@@ -52,6 +52,9 @@ private slots:
 
   void followedLinkChangesColour()
   {
+    // The stand-in browser takes the link, not the desktop's opener.
+    QTemporaryDir emptyPath;
+    CSearchPathOnly searchPath(emptyPath.path());
     CUrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
     {
@@ -77,14 +80,12 @@ private slots:
   {
     // No browser and no opener can be found.
     QTemporaryDir emptyPath;
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    CSearchPathOnly searchPath(emptyPath.path());
     CRecordingPrompt prompt;
     CAboutBox box;
     box.GetLinkLabel()->SetPrompt(&prompt);
     box.show();
     QTest::mouseClick(box.GetLinkLabel(), Qt::LeftButton);
-    qputenv("PATH", oldPath);
     QCOMPARE(prompt.m_texts, QStringList{"Unable to open hyperlink:\n\nThe specified file was not found."});
     QVERIFY(!box.GetLinkLabel()->IsVisited());
   }

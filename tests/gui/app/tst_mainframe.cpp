@@ -267,6 +267,9 @@ private slots:
     QMetaObject::invokeMethod(pHelp, "aboutToShow");
     QCOMPARE(ActionTexts(pHelp->actions()).count(QStringLiteral("Help on Other leader")), 1);
 
+    // The stand-in browser takes the page, not the desktop's opener.
+    QTemporaryDir emptyPath;
+    CSearchPathOnly searchPath(emptyPath.path());
     CUrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "Open");
     const QList<QAction*>& entries = frame.GetLeaderHelpList().GetEntries();
