@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -50,6 +51,17 @@ public:
 private:
   QByteArray m_oldPath;
 };
+
+// What `wevo --demo` in a test keeps apart: the program's settings of its own (the test mode's folder
+// is shared with every other test on the machine) and the demo's set-up and log in strDir, which go
+// with the test; the shipped leaders sit beside the programs, not beside the tests.
+inline void KeepDemoIn(const QString& strDir)
+{
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(strDir + QStringLiteral("/config")));
+  qputenv("TMPDIR", QFile::encodeName(strDir));
+  QSettings(QStringLiteral("Brelix"), QStringLiteral("Wevo"))
+      .setValue(QStringLiteral("BaseDir"), WEVO_BIN_DIR);
+}
 
 // Writes a set-up at strPath: default settings, on the port strPort and stored on-line when given.
 inline bool WriteSetup(const QString& strPath, const QString& strPort = QString())

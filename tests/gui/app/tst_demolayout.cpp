@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -52,10 +51,7 @@ private slots:
   void initTestCase()
   {
     QVERIFY(m_tmp.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("config"))));
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-    QSettings(QStringLiteral("Brelix"), QStringLiteral("Wevo"))
-        .setValue(QStringLiteral("BaseDir"), WEVO_BIN_DIR);
+    KeepDemoIn(m_tmp.path());
   }
 
   void fitsTheSmallScreen()

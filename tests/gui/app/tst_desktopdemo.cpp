@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,13 +22,7 @@ private slots:
   void initTestCase()
   {
     QVERIFY(m_tmp.isValid());
-    // Settings of its own: the test mode's folder is shared with every other test on the machine.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("config"))));
-    // The demo keeps its set-up and log in the temporary folder; this one goes with the test.
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-    // The shipped leader sits beside the programs, not beside the tests.
-    QSettings(QStringLiteral("Brelix"), QStringLiteral("Wevo"))
-        .setValue(QStringLiteral("BaseDir"), WEVO_BIN_DIR);
+    KeepDemoIn(m_tmp.path());
   }
 
   void layOutSideBySide_data()

@@ -34,6 +34,25 @@ QString Cell(const QAbstractItemModel* pModel, int nRow, int nColumn)
   return pModel->data(pModel->index(nRow, nColumn)).toString();
 }
 
+// Puts simulated indicators at addresses on bus, which must be open, and writes a set-up at strPath
+// that polls them every nRefreshMs under the names strName with their address, stored on-line.
+bool WriteLineSetup(CSimBus& bus, const QList<int>& addresses, const QString& strName, quint32 nRefreshMs,
+                    const QString& strPath)
+{
+  CWevoDoc doc(QStringList{});
+  doc.GetLine().SetPortName(bus.SlavePath());
+  for (int nAddress : addresses) {
+    if (!bus.AddIndicator(nAddress))
+      return false;
+    CScale* pScale = doc.GetScale(nAddress);
+    pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
+    pScale->m_strName = strName.arg(nAddress);
+    pScale->m_nRefreshMs = nRefreshMs;
+  }
+  doc.GetLine().SetStoredOnline(true);
+  return doc.OnSaveDocument(strPath);
+}
+
 } // namespace
 
 // The operator's overview in the main frame: the Indicators and Events windows of a document on
@@ -48,19 +67,8 @@ private slots:
     QVERIFY(IsolateUserSettings());
     QVERIFY(m_dir.isValid());
     QVERIFY(m_bus.OpenPty());
-    for (int nAddress : {2, 5, 9})
-      QVERIFY(m_bus.AddIndicator(nAddress));
     m_strSetup = m_dir.filePath(QStringLiteral("line.rv3"));
-    CWevoDoc doc(QStringList{});
-    doc.GetLine().SetPortName(m_bus.SlavePath());
-    for (int nAddress : {2, 5, 9}) {
-      CScale* pScale = doc.GetScale(nAddress);
-      pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
-      pScale->m_strName = QStringLiteral("Silo %1").arg(nAddress);
-      pScale->m_nRefreshMs = 100;
-    }
-    doc.GetLine().SetStoredOnline(true);
-    QVERIFY(doc.OnSaveDocument(m_strSetup));
+    QVERIFY(WriteLineSetup(m_bus, {2, 5, 9}, QStringLiteral("Silo %1"), 100, m_strSetup));
   }
   void silentIndicatorSeenInOneLook();
   void windowMenuRestoresAMinimizedPanel();
@@ -193,19 +201,10 @@ void tst_Overview::twoOfTwelveSilentSeenInOneLook()
   CSimBus bus;
   QVERIFY(bus.OpenPty());
   const QString strSetup = m_dir.filePath(QStringLiteral("twelve.rv3"));
-  {
-    CWevoDoc doc(QStringList{});
-    doc.GetLine().SetPortName(bus.SlavePath());
-    for (int nAddress = 1; nAddress <= 12; ++nAddress) {
-      QVERIFY(bus.AddIndicator(nAddress));
-      CScale* pScale = doc.GetScale(nAddress);
-      pScale->m_nFlags = SCALE_CONFIGURED | SCALE_SHOW_DISPLAY;
-      pScale->m_strName = QStringLiteral("Filler %1").arg(nAddress);
-      pScale->m_nRefreshMs = 200;
-    }
-    doc.GetLine().SetStoredOnline(true);
-    QVERIFY(doc.OnSaveDocument(strSetup));
-  }
+  QList<int> addresses;
+  for (int nAddress = 1; nAddress <= 12; ++nAddress)
+    addresses << nAddress;
+  QVERIFY(WriteLineSetup(bus, addresses, QStringLiteral("Filler %1"), 200, strSetup));
   CRecordingPrompt prompt;
   CMainFrame frame(QStringList{}, &prompt);
   frame.resize(1024, 768);
