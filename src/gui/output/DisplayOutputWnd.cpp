@@ -46,7 +46,7 @@ void CDisplayOutputWnd::Show()
 
 void CDisplayOutputWnd::PlaceClear()
 {
-  const QWidget* pOwner = m_pDialog->parentWidget();
+  QWidget* pOwner = m_pDialog->parentWidget();
   if (!pOwner || !pOwner->isVisible())
     return;
   m_bPlaced = true;
@@ -69,11 +69,17 @@ void CDisplayOutputWnd::PlaceClear()
   if (const QScreen* pScreen = pOwner->screen())
     regions << pScreen->availableGeometry();
   // Before it is first shown the window has no frame yet; its owner's is as large as any.
-  const QSize frame = pOwner->frameGeometry().size() - pOwner->size();
+  const QSize size = m_pDialog->isVisible() ? m_pDialog->frameGeometry().size()
+                                            : m_pDialog->size().expandedTo(m_pDialog->minimumSizeHint()) +
+                                                  pOwner->frameGeometry().size() - pOwner->size();
   QPoint ptAt;
-  if (CClearPlacement::Find(m_pDialog->size().expandedTo(m_pDialog->minimumSizeHint()) + frame, taken,
-                            regions, ptAt))
-    m_pDialog->move(ptAt);
+  if (!CClearPlacement::Find(size, taken, regions, ptAt))
+    return;
+  m_pDialog->move(ptAt);
+  m_ptPlaced = ptAt;
+  if (!m_bFollowOwner)
+    pOwner->installEventFilter(this);
+  m_bFollowOwner = true;
 }
 
 void CDisplayOutputWnd::Hide()
@@ -139,10 +145,21 @@ void CDisplayOutputWnd::MoveTo(const QPoint& offset)
     return;
   m_pDialog->move(OwnerOrigin() + offset);
   m_bPlaced = true;
+  m_bFollowOwner = false;
 }
 
 bool CDisplayOutputWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+  if (m_pDialog && pWatched == m_pDialog->parentWidget()) {
+    // The window manager frames and places the main window only after it is shown, which moves the
+    // panels: a window placed clear of them is placed again while it is where it was put (its frame
+    // there, or its inside when the window manager framed it only afterwards).
+    if ((pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize) && m_bFollowOwner &&
+        m_pDialog->isVisible() &&
+        (m_pDialog->frameGeometry().topLeft() == m_ptPlaced || m_pDialog->geometry().topLeft() == m_ptPlaced))
+      PlaceClear();
+    return QObject::eventFilter(pWatched, pEvent);
+  }
   if (pWatched == m_pDialog && pEvent->type() == QEvent::Close) {
     pEvent->ignore();
     return true;

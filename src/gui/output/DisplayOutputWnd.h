@@ -32,7 +32,8 @@ public:
   QDialog* GetDialog() const { return m_pDialog; }
 
 protected:
-  // Keeps the window open against its close box, Escape and Enter.
+  // Keeps the window open against its close box, Escape and Enter; follows its owner while placed
+  // clear.
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
@@ -45,4 +46,8 @@ private:
   QPointer<QTextEdit> m_pText;
   // Moved to its stored place, or placed clear when first shown.
   bool m_bPlaced = false;
+  // Placed clear, at m_ptPlaced: placed again when the owner moves or changes size, until the user
+  // has moved it.
+  bool m_bFollowOwner = false;
+  QPoint m_ptPlaced;
 };

@@ -253,12 +253,14 @@ private slots:
     for (QMdiSubWindow* pPanel : panels)
       taken << QRect(pArea->viewport()->mapToGlobal(pPanel->pos()), pPanel->size());
     const QRect rcArea(pArea->viewport()->mapToGlobal(QPoint(0, 0)), pArea->viewport()->size());
+    const auto fnDialog = [&made](size_t nIndex) {
+      return static_cast<CDisplayOutputWnd*>(static_cast<CDisplayOutput*>(made[nIndex].get())->GetWindow())
+          ->GetDialog();
+    };
     for (int i = 0; i < 2; ++i) {
       made.push_back(CreateOutput(OUTPUT_TYPE_DISPLAY));
       QCOMPARE(made.back()->Open(), 0);
-      QDialog* pDialog =
-          static_cast<CDisplayOutputWnd*>(static_cast<CDisplayOutput*>(made.back().get())->GetWindow())
-              ->GetDialog();
+      QDialog* pDialog = fnDialog(made.size() - 1);
       QVERIFY(pDialog->isVisible());
       const QRect rcDialog = pDialog->frameGeometry();
       // Inside the window area, below the panels, and clear of the display window opened before.
@@ -277,6 +279,17 @@ private slots:
     pStored->MoveTo(QPoint(100, 50));
     QCOMPARE(made.back()->Open(), 0);
     QCOMPARE(pStored->GetOffset(), QPoint(100, 50));
+
+    // The window manager moves the main window once it has framed it, panels and all: a window
+    // placed clear follows, one the user has moved stays where the user put it.
+    const QPoint ptFirst = fnDialog(0)->frameGeometry().topLeft();
+    fnDialog(1)->move(fnDialog(1)->pos() + QPoint(5, 5));
+    const QPoint ptMoved = fnDialog(1)->pos();
+    const QPoint ptStored = fnDialog(2)->pos();
+    main.move(main.pos() + QPoint(0, 60));
+    QTRY_COMPARE(fnDialog(0)->frameGeometry().topLeft(), ptFirst + QPoint(0, 60));
+    QCOMPARE(fnDialog(1)->pos(), ptMoved);
+    QCOMPARE(fnDialog(2)->pos(), ptStored);
     for (auto& pOutput : made)
       QCOMPARE(pOutput->Close(), 0);
   }
