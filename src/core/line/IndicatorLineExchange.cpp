@@ -2,6 +2,8 @@
 #include "core/line/IndicatorLine.h"
 #include "core/line/RequestText.h"
 
+#include <algorithm>
+
 QByteArray CIndicatorLine::BuildFrame(CLineRequest& request) const
 {
   request.m_strFrame = RequestFrame(request.m_nAddress, request.m_strCommand);
@@ -87,16 +89,15 @@ bool CIndicatorLine::ReadRawFrom(LineClock::time_point tStart, QByteArray& strRe
     if (nSpent >= nLimit)
       break;
     ++nPolls;
-    const bool bBytes = PollAt(tStart + step * static_cast<qint64>(nPolls)) > 0;
-    // A worker that woke late has passed the deadlines of polls it never made: made up in a burst
-    // they would find the line quiet for steps nobody waited, and end a reply that still comes. They
-    // count as passed instead, quiet only when this poll found the line quiet.
-    const auto nPassed = static_cast<quint64>((LineClock::now() - tStart) / step);
-    const quint64 nMissed = nPassed > nPolls ? nPassed - nPolls : 0;
-    nPolls += nMissed;
-    nQuiet = bBytes ? 1 : nQuiet + 1 + static_cast<int>(nMissed);
-    if (nQuiet >= LINE_RAW_QUIET_POLLS)
+    if (PollAt(tStart + step * static_cast<qint64>(nPolls)) > 0)
+      nQuiet = 0;
+    if (++nQuiet >= LINE_RAW_QUIET_POLLS)
       break;
+    // A worker that woke late, or was held up in a read, has passed the deadlines of polls it never
+    // made: made up in a burst they would find the line quiet for steps nobody waited, and end a
+    // reply that still comes. They are skipped, spent from the budget but never counted as quiet.
+    const auto nPassed = static_cast<quint64>((LineClock::now() - tStart) / step);
+    nPolls = std::max(nPolls, nPassed);
   }
   strReply = m_strRxBuffer;
   m_strRxBuffer.clear();
