@@ -186,7 +186,9 @@ private:
   std::unique_ptr<CLineRequest> TakeRequest(int nIdleMs, bool& bEnd);
   void CarryOut(CLineRequest& request);
   // Moves the lines of other replies out of the reply request read (a late printout in a status
-  // or limits exchange), reading on for its own line; the read's result.
+  // or limits exchange; in fast timing a line that began after the reply timeout while another
+  // indicator's exchange waits for one of its shape), reading on for its own line; the read's
+  // result.
   bool KeepOwnReply(CLineRequest& request, bool bRead);
   // One more framed line by the line's timing, for an exchange whose read met another kind's line.
   bool ReadNextFramedLine(QByteArray& strReply);

@@ -49,7 +49,8 @@ bool CLateReplies::HasShapeOf(qint32 nType, QByteArrayView line)
     return !IsPrintoutLine(line) && line.size() == LATE_STATUS_LENGTH;
   if (nType == LINE_REQ_LIMITS)
     return !IsPrintoutLine(line) && IsLimitsLine(line);
-  return true;
+  // A late printout is a printout query's, never a command's: its weighing must reach a record.
+  return !IsPrintoutLine(line);
 }
 
 bool CLateReplies::IsOtherReply(qint32 nType, QByteArrayView line)

@@ -32,7 +32,7 @@ public:
   static bool IsPrintoutLine(QByteArrayView line);
 
   // Whether a line (framed without STX and CR, or raw without CR LF) has the shape of a reply of
-  // nType: a printout line, a status line or a limits line; any line fits a command.
+  // nType: a printout line, a status line or a limits line; any other line fits a command.
   static bool HasShapeOf(qint32 nType, QByteArrayView line);
 
   // The line went on-line at tOpen; lineRun is how long after a late printout line the next one
@@ -44,7 +44,9 @@ public:
   // when it polls a configured indicator (it carries a record).
   void OnSend(qint32 nAddress, qint32 nType, bool bConfigured, Clock::time_point tSend);
   // The exchange sent last ended: bAnswered when its indicator sent any reply of its own, bGaveUp
-  // when no complete reply came (no line, or an empty printout).
+  // when no complete reply came (no line, or an empty printout). One that gave up while its
+  // indicator may still answer waits for its late reply; a complete reply ends the waiting of its
+  // indicator's earlier exchanges, since an indicator answers in order.
   void OnExchangeEnded(bool bAnswered, bool bGaveUp, Clock::time_point tNow);
   // When the exchange that just ended gave up and its indicator has answered before, recently (or
   // is configured and the line is young, see Start): the time until which the line is kept quiet for its late

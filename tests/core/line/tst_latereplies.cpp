@@ -21,6 +21,8 @@ qint32 TypeOf(const QByteArray& name)
     return LINE_REQ_STATUS;
   if (name == "I")
     return LINE_REQ_LIMITS;
+  if (name == "C")
+    return LINE_REQ_COMMAND;
   return LINE_REQ_LISTEN;
 }
 
@@ -58,9 +60,9 @@ private slots:
 
 void TestLateReplies::lateLinesGoToTheirExchange_data()
 {
-  // Steps, each "at MS": "send ADDRESS Y|S|I", "gave up", "answered", "other LINE" (a framed line
-  // an exchange read instead of its own), "status LINE" (a status line likewise), "stray BYTES"
-  // (what a guard collected). Each collected late reply as "ADDRESS TYPE".
+  // Steps, each "at MS": "send ADDRESS Y|S|I|C" (C a command), "gave up", "answered", "other LINE" (a framed
+  // line an exchange read instead of its own), "status LINE" (a status line likewise), "stray BYTES" (what a
+  // guard collected). Each collected late reply as "ADDRESS TYPE".
   QTest::addColumn<QStringList>("steps");
   QTest::addColumn<QStringList>("collected");
 
@@ -81,6 +83,10 @@ void TestLateReplies::lateLinesGoToTheirExchange_data()
       << (lateRound.mid(0, 6) +
           QStringList{"480 stray <    2.01 kg G |F7FFFFFF240325000000|<000, 000.00, 000.00, 000.00,K|"})
       << QStringList{"2 Y", "2 S", "2 I"};
+  QTest::newRow("a late printout is a printout query's, not an older command's")
+      << QStringList{"0 send 5 C",  "50 gave up",   "50 send 2 Y",
+                     "100 gave up", "100 send 3 S", "150 other     2.01 kg G "}
+      << QStringList{"2 Y"};
   // Indicator 01 has no printout: its empty printout query waits only until 01 answers the status
   // query after it.
   QTest::newRow("an indicator that answered later is waited for no more")
