@@ -122,6 +122,9 @@ QString CoreString(int nId)
       {IDS_RFC2217_FLOW_CONTROL, QStringLiteral("flow control")},
       {IDS_RFC2217_LIST_LAST, QStringLiteral("%1 and %2")},
       {IDS_RFC2217_LIST_NEXT, QStringLiteral("%1, %2")},
+      {IDS_RFC2217_AGREED_LATE, QStringLiteral("the server agreed late; the line settings are in force")},
+      {IDS_RFC2217_NOW_AGREES, QStringLiteral("the server now agrees; the line settings are in force")},
+      {IDS_EVENT_LINE_CONFIRMED, QStringLiteral("Line confirmed: %1")},
       {IDS_PORT_OTHER_DEVICE, QStringLiteral("%1 is now another device; reconnect in Settings")},
   };
   return table.value(nId);

@@ -113,6 +113,12 @@ enum CoreStringId : int {
   // A list of settings: the last one joined on, and any other.
   IDS_RFC2217_LIST_LAST = 2860,
   IDS_RFC2217_LIST_NEXT = 2861,
+  // The settings a notice said were not in force are after all, on the same connection or on a
+  // later one; after the port name.
+  IDS_RFC2217_AGREED_LATE = 2862,
+  IDS_RFC2217_NOW_AGREES = 2863,
+  // The event of that, with its text in %1.
+  IDS_EVENT_LINE_CONFIRMED = 2864,
   // A port's name (%1) that leads to another device than the one opened, after that vanished.
   IDS_PORT_OTHER_DEVICE = 2800,
 };

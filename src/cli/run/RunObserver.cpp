@@ -14,6 +14,7 @@ void CRunObserver::OnEvent(const CEventEntry& entry)
   case EVENT_LINE_LOST:
   case EVENT_LINE_REOPENED:
   case EVENT_LINE_REFUSED:
+  case EVENT_LINE_CONFIRMED:
     CConsole::ErrLine(entry.m_strText);
     break;
   default:

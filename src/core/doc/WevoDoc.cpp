@@ -247,6 +247,9 @@ void CWevoDoc::OnLineNotice(int nKind, const QString& strText)
       return;
     strReport = CEventTexts::LineReopened(m_pHealth->GetPortText());
     m_pHealth->SetLineState(LINE_HEALTH_ONLINE, now);
+  } else if (nKind == LINE_NOTICE_CONFIRMED) {
+    strReport = CEventTexts::LineConfirmed(strText);
+    m_pHealth->NoteConfirmed(strText, now);
   } else {
     strReport = CEventTexts::LineRefused(strText);
     m_pHealth->NoteRefused(strText, now);

@@ -125,9 +125,9 @@ public:
   void OnLineNotification(int nId, std::unique_ptr<CLineRequest> pRequest);
   // A notice of the line's transport (a LineNoticeKind): the port lost or back, which sets the
   // health table's line state, or something refused (another device at the port's name, settings
-  // a server did not take), which is logged. Each is written in the terminal and emitted as
-  // LineReport. Ignored while off-line, for a lost line that is lost, and a reopened one that
-  // was not.
+  // a server did not take) or settings told refused in force after all, which are logged. Each is
+  // written in the terminal and emitted as LineReport. Ignored while off-line, for a lost line
+  // that is lost, and a reopened one that was not.
   void OnLineNotice(int nKind, const QString& strText);
 
   // Shows or hides the display of nAddress and sets or clears its show flag; 0 outside 1..99,
@@ -207,8 +207,8 @@ signals:
   // A reply of the indicator at nAddress came after its exchange (of type nType) gave up; it is
   // shown in the terminal, and a printout still reaches the measurements.
   void LateReply(int nAddress, int nType, const QString& strText);
-  // The line was lost, came back or refused something (a LineNoticeKind); strText is the text of
-  // its event, to show where the user looks.
+  // The line was lost, came back, refused something or took it after all (a LineNoticeKind);
+  // strText is the text of its event, to show where the user looks.
   void LineReport(int nKind, const QString& strText);
 
 private:

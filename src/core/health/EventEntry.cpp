@@ -31,6 +31,8 @@ QString CEventEntry::KindKey(int nKind)
     return QStringLiteral("outputNotKept");
   case EVENT_REMOTE_CONTROL:
     return QStringLiteral("remoteControl");
+  case EVENT_LINE_CONFIRMED:
+    return QStringLiteral("lineConfirmed");
   default:
     return QString();
   }

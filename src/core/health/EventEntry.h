@@ -20,6 +20,7 @@ enum EventKind : int {
   EVENT_SETTINGS = 12,        // the Settings sheet was applied
   EVENT_OUTPUT_NOT_KEPT = 13, // an output's waiting records cannot be kept on disk
   EVENT_REMOTE_CONTROL = 14,  // a key or limits asked for from the web view, with the client's address
+  EVENT_LINE_CONFIRMED = 15,  // line settings a refusal told of are in force after all
 };
 
 // One entry of a document's event log: when, what kind, which indicator, and the text a person

@@ -46,6 +46,11 @@ QString CEventTexts::LineRefused(const QString& strDetail)
   return CoreString(IDS_EVENT_LINE_REFUSED).arg(strDetail);
 }
 
+QString CEventTexts::LineConfirmed(const QString& strDetail)
+{
+  return CoreString(IDS_EVENT_LINE_CONFIRMED).arg(strDetail);
+}
+
 QString CEventTexts::DetectionResult(const QList<int>& found)
 {
   if (found.isEmpty())

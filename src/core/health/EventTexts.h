@@ -21,6 +21,8 @@ public:
   static QString LineLost(const QString& strPortText);
   static QString LineReopened(const QString& strPortText);
   static QString LineRefused(const QString& strDetail);
+  // Settings told refused are in force after all: strDetail says how.
+  static QString LineConfirmed(const QString& strDetail);
   // The addresses an automatic detection found, or that it found none.
   static QString DetectionResult(const QList<int>& found);
   // strLineText: the line as it runs after the sheet was applied.

@@ -79,6 +79,11 @@ void CLineHealth::NoteRefused(const QString& strDetail, const QDateTime& now)
   Log(EVENT_LINE_REFUSED, 0, CEventTexts::LineRefused(strDetail.isEmpty() ? m_strPortText : strDetail), now);
 }
 
+void CLineHealth::NoteConfirmed(const QString& strDetail, const QDateTime& now)
+{
+  Log(EVENT_LINE_CONFIRMED, 0, CEventTexts::LineConfirmed(strDetail), now);
+}
+
 void CLineHealth::NoteExchange(int nAddress, int nOutcome, const QDateTime& now)
 {
   auto it = m_rows.find(nAddress);

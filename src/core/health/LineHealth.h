@@ -55,6 +55,9 @@ public:
   // The port could not be opened, or refused its settings: logged (EVENT_LINE_REFUSED) with
   // strDetail, the system's reason, or the port text when that is empty. The state is not changed.
   void NoteRefused(const QString& strDetail, const QDateTime& now);
+  // Settings a refusal was logged for are in force after all: logged (EVENT_LINE_CONFIRMED) with
+  // strDetail, which says how. The state is not changed.
+  void NoteConfirmed(const QString& strDetail, const QDateTime& now);
 
   // One finished exchange of nAddress (an ExchangeOutcome). Counts it; a failure counts as one,
   // and turns an ok row into a communication error, a late-replies row only after

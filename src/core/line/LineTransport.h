@@ -8,9 +8,10 @@
 
 // What a transport has to tell the user about its line besides the bytes.
 enum LineNoticeKind : int {
-  LINE_NOTICE_LOST,     // the open device vanished, or the connection dropped
-  LINE_NOTICE_REOPENED, // it is back and open again
-  LINE_NOTICE_REFUSED,  // something the user must mend: another device at the name, settings not taken
+  LINE_NOTICE_LOST,      // the open device vanished, or the connection dropped
+  LINE_NOTICE_REOPENED,  // it is back and open again
+  LINE_NOTICE_REFUSED,   // something the user must mend: another device at the name, settings not taken
+  LINE_NOTICE_CONFIRMED, // settings a refusal told of are in force after all
 };
 
 // The byte stream the indicator protocol is spoken over. The serial port is one; a serial device
@@ -49,7 +50,7 @@ public:
   struct CNotice
   {
     int m_nKind = LINE_NOTICE_LOST; // a LineNoticeKind
-    QString m_strText;              // for LINE_NOTICE_REFUSED, what the user reads
+    QString m_strText;              // for LINE_NOTICE_REFUSED and CONFIRMED, what the user reads
   };
   // What the transport noted since the last call, oldest first. Called by the thread that uses
   // the transport, like every other operation.

@@ -104,33 +104,45 @@ QString CRfc2217LineTransport::SettingsProblem() const
   return CoreString(IDS_RFC2217_KEEPS_UNCONFIRMED).arg(JoinNames(kept), JoinNames(unconfirmed));
 }
 
+bool CRfc2217LineTransport::Open(const CPortSettings& settings)
+{
+  m_strTold.clear();
+  return CTcpLineTransport::Open(settings);
+}
+
 bool CRfc2217LineTransport::StartSession()
 {
   m_codec.Reset();
   m_settings.clear();
   m_bOffered = true;
   m_bNegotiating = true;
-  bool bStarted = SendWire(m_codec.Greeting()) && AwaitComPortDecision();
+  bool bStarted = SendWire(m_codec.Greeting()) &&
+                  ReceiveUntil([this] { return m_codec.IsComPortAgreed() || m_codec.IsComPortRefused(); });
   if (bStarted && m_codec.IsComPortAgreed())
     bStarted = SendSettings(true);
-  else if (bStarted && m_codec.IsComPortRefused()) {
+  else if (bStarted && m_codec.IsComPortRefused())
     m_trace.Note(QStringLiteral("server refuses COM-PORT-OPTION; its own line settings apply"));
-    Notify(LINE_NOTICE_REFUSED, GetSettingsText());
-  }
+  else if (bStarted)
+    m_trace.Note(
+        QStringLiteral("server does not answer the COM-PORT-OPTION offer; settings go once it agrees"));
   m_bNegotiating = false;
+  // A connection that failed on the way tells nothing about the server's answer.
+  if (bStarted)
+    TellOutcome(IDS_RFC2217_NOW_AGREES);
   return bStarted;
 }
 
-bool CRfc2217LineTransport::AwaitComPortDecision()
+void CRfc2217LineTransport::TellOutcome(int nConfirmedId)
 {
-  const bool bAlive =
-      ReceiveUntil([this] { return m_codec.IsComPortAgreed() || m_codec.IsComPortRefused(); });
-  if (bAlive && !m_codec.IsComPortAgreed() && !m_codec.IsComPortRefused()) {
-    m_trace.Note(
-        QStringLiteral("server does not answer the COM-PORT-OPTION offer; settings go once it agrees"));
+  const QString strProblem = SettingsProblem();
+  if (strProblem == m_strTold)
+    return;
+  if (strProblem.isEmpty())
+    Notify(LINE_NOTICE_CONFIRMED,
+           CoreString(IDS_PORT_ERROR_DETAIL).arg(Settings().m_strDevice, CoreString(nConfirmedId)));
+  else
     Notify(LINE_NOTICE_REFUSED, GetSettingsText());
-  }
-  return bAlive;
+  m_strTold = strProblem;
 }
 
 bool CRfc2217LineTransport::SendSettings(bool bPurge)
@@ -173,10 +185,8 @@ bool CRfc2217LineTransport::AwaitAnswers()
                        [](const CSetting& setting) { return setting.m_answer.has_value(); });
   });
   // A setting refused or unconfirmed leaves the line running; the server's own value may do.
-  if (bAlive && !AreSettingsConfirmed()) {
+  if (bAlive && !AreSettingsConfirmed())
     m_trace.Note(QStringLiteral("line settings not all in force: %1").arg(SettingsProblem()));
-    Notify(LINE_NOTICE_REFUSED, GetSettingsText());
-  }
   return bAlive;
 }
 
@@ -213,8 +223,10 @@ void CRfc2217LineTransport::Receive(const char* pData, qint64 nCount)
   if (m_bOffered && m_settings.empty() && m_codec.IsComPortAgreed()) {
     m_trace.Note(QStringLiteral("server agrees to COM-PORT-OPTION late"));
     m_bNegotiating = true;
-    SendSettings(false);
+    const bool bAlive = SendSettings(false);
     m_bNegotiating = false;
+    if (bAlive)
+      TellOutcome(IDS_RFC2217_AGREED_LATE);
   }
 }
 

@@ -16,9 +16,17 @@
 // agrees later (one still busy with its previous client) gets the settings then. A server that
 // refuses the option keeps its own settings, as over a raw socket. Line data goes with 0xFF
 // doubled both ways.
+// What the settings came to is noted for TakeNotices when it differs from what was told since
+// the last Open: a refusal once, however often the line reconnects to a server that answers the
+// same, and again when its answer changes; settings told not in force that the server then
+// confirms, on the same connection or a later one, are told in force. The transport keeps what
+// it told, not the receiver, since only the transport tells a reconnect from the user's Open and
+// knows what each connection's settings came to.
 class CRfc2217LineTransport : public CTcpLineTransport
 {
 public:
+  // Tells anew what the settings come to, as the user asked for the port again.
+  bool Open(const CPortSettings& settings) override;
   // True once the server has confirmed every setting of the last connection with the value asked.
   bool AreSettingsConfirmed() const;
   // Which line settings of the last connection are not known to be in force, in one line after the
@@ -42,8 +50,9 @@ private:
     std::optional<QByteArray> m_answer;
   };
 
-  // Waits, within the connect limit, until the server has agreed to or refused COM-PORT-OPTION.
-  bool AwaitComPortDecision();
+  // Notes what the settings came to unless it is what was told last; nConfirmedId is the text
+  // for settings in force after a refusal was told.
+  void TellOutcome(int nConfirmedId);
   // Sends the line settings, with a purge of the server's buffers when bPurge, and awaits the
   // answers.
   bool SendSettings(bool bPurge);
@@ -58,4 +67,7 @@ private:
   std::vector<CSetting> m_settings; // empty until sent on this connection
   bool m_bOffered = false;          // COM-PORT-OPTION was offered on this connection
   bool m_bNegotiating = false;
+  // SettingsProblem as told since Open; empty while nothing was, and once the settings were told
+  // in force.
+  QString m_strTold;
 };

@@ -1,213 +1,53 @@
 // The RFC 2217 negotiation against a small Telnet server on the loopback address that answers as
 // each case has it: late, not at all, with a refusal, or with other values than asked.
 #include "core/line/Rfc2217LineTransport.h"
+#include "tests/support/ScriptedRfc2217Server.h"
 
-#include <QMutex>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 
 namespace {
 
+using namespace Rfc2217Wire;
+using CServerScript = CScriptedRfc2217Server::CScript;
+
 constexpr int WAIT_MS = 10000;
 
-constexpr quint8 IAC = 255;
-constexpr quint8 DONT = 254;
-constexpr quint8 DO = 253;
-constexpr quint8 WONT = 252;
-constexpr quint8 WILL = 251;
-constexpr quint8 SB = 250;
-constexpr quint8 SE = 240;
-constexpr quint8 COM_PORT = 44;
-constexpr quint8 SET_BAUDRATE = 1;
-constexpr quint8 SET_CONTROL = 5;
-constexpr quint8 PURGE_DATA = 12;
+const QString OWN_SETTINGS = QStringLiteral("the server keeps its own line settings");
+const QString NO_ANSWER =
+    QStringLiteral("the server did not answer the offer to set the line; its own line settings apply");
+const QString AGREED_LATE = QStringLiteral("the server agreed late; the line settings are in force");
+const QString NOW_AGREES = QStringLiteral("the server now agrees; the line settings are in force");
 
-QByteArray Bytes(std::initializer_list<int> bytes)
+// A notice as the cases list it: its kind, and its text without the port name when it has one.
+QString Told(const CLineTransport::CNotice& notice, const QString& strPrefix)
 {
-  QByteArray result;
-  for (int nByte : bytes)
-    result += char(nByte);
-  return result;
+  const QString strText =
+      notice.m_strText.startsWith(strPrefix) ? notice.m_strText.mid(strPrefix.size()) : notice.m_strText;
+  switch (notice.m_nKind) {
+  case LINE_NOTICE_LOST:
+    return QStringLiteral("lost");
+  case LINE_NOTICE_REOPENED:
+    return QStringLiteral("reopened");
+  case LINE_NOTICE_REFUSED:
+    return QStringLiteral("refused: ") + strText;
+  case LINE_NOTICE_CONFIRMED:
+    return QStringLiteral("confirmed: ") + strText;
+  default:
+    return QStringLiteral("kind %1: %2").arg(notice.m_nKind).arg(strText);
+  }
 }
 
-// A COM-PORT-OPTION command as the server received it, and whether it had agreed by then.
-struct CReceivedCommand
+// The line's settings as the cases ask for them from the server at strUrl.
+CPortSettings LineSettings(const QString& strUrl)
 {
-  quint8 m_nCommand = 0;
-  QByteArray m_value;
-  bool m_bAfterAgreement = false;
-};
-
-// How the server answers.
-struct CServerScript
-{
-  quint8 m_nDecision = DO;    // its answer to the offer: DO, DONT or WONT
-  int m_nDelayMs = 0;         // after the offer came
-  bool m_bOnData = false;     // it answers the offer only once line data came
-  QByteArray m_silent;        // the commands it leaves unanswered
-  quint32 m_nBaudInForce = 0; // the speed it answers with instead of the one asked; 0 for that one
-};
-
-// The server, with its own thread and event loop, since the transport blocks its caller's thread.
-class CScriptedServer : public QThread
-{
-public:
-  explicit CScriptedServer(const CServerScript& script) : m_script(script)
-  {
-    start();
-    m_ready.acquire();
-  }
-  ~CScriptedServer() override
-  {
-    quit();
-    wait();
-  }
-
-  quint16 Port() const { return m_nPort; }
-  std::vector<CReceivedCommand> Commands() const
-  {
-    QMutexLocker lock(&m_mutex);
-    return m_commands;
-  }
-  QByteArray Data() const
-  {
-    QMutexLocker lock(&m_mutex);
-    return m_data;
-  }
-
-protected:
-  void run() override
-  {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    m_nPort = server.serverPort();
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-      QTcpSocket* pClient = server.nextPendingConnection();
-      QObject::connect(pClient, &QTcpSocket::readyRead, pClient, [this, pClient] { Take(pClient); });
-    });
-    m_ready.release();
-    exec();
-  }
-
-private:
-  static QByteArray Escaped(const QByteArray& value)
-  {
-    QByteArray wire;
-    for (const char c : value) {
-      wire += c;
-      if (quint8(c) == IAC)
-        wire += c;
-    }
-    return wire;
-  }
-
-  // Reads the client's stream, keeping a command that is not complete yet for the next bytes.
-  void Take(QTcpSocket* pClient)
-  {
-    m_buffer += pClient->readAll();
-    while (!m_buffer.isEmpty()) {
-      if (quint8(m_buffer.at(0)) != IAC) {
-        OnData(pClient, m_buffer.left(1));
-        m_buffer.remove(0, 1);
-        continue;
-      }
-      if (m_buffer.size() < 2)
-        return;
-      const auto nVerb = quint8(m_buffer.at(1));
-      if (nVerb == IAC) {
-        OnData(pClient, m_buffer.left(1));
-        m_buffer.remove(0, 2);
-      } else if (nVerb >= WILL) {
-        if (m_buffer.size() < 3)
-          return;
-        OnOption(pClient, nVerb, quint8(m_buffer.at(2)));
-        m_buffer.remove(0, 3);
-      } else if (nVerb == SB) {
-        QByteArray sub;
-        qsizetype i = 2;
-        for (; i + 1 < m_buffer.size(); ++i) {
-          if (quint8(m_buffer.at(i)) == IAC && quint8(m_buffer.at(i + 1)) == SE)
-            break;
-          if (quint8(m_buffer.at(i)) == IAC)
-            ++i;
-          sub += m_buffer.at(i);
-        }
-        if (i + 1 >= m_buffer.size())
-          return;
-        OnSubnegotiation(pClient, sub);
-        m_buffer.remove(0, i + 2);
-      } else {
-        m_buffer.remove(0, 2);
-      }
-    }
-  }
-
-  void OnOption(QTcpSocket* pClient, quint8 nVerb, quint8 nOption)
-  {
-    if (nVerb != WILL || nOption != COM_PORT || m_bOffered)
-      return;
-    m_bOffered = true;
-    if (!m_script.m_bOnData)
-      QTimer::singleShot(m_script.m_nDelayMs, pClient, [this, pClient] { Decide(pClient); });
-  }
-
-  void OnData(QTcpSocket* pClient, const QByteArray& data)
-  {
-    {
-      QMutexLocker lock(&m_mutex);
-      m_data += data;
-    }
-    if (m_script.m_bOnData && m_bOffered && !m_bDecided)
-      Decide(pClient);
-  }
-
-  void Decide(QTcpSocket* pClient)
-  {
-    m_bDecided = true;
-    {
-      QMutexLocker lock(&m_mutex);
-      m_bAgreed = m_script.m_nDecision == DO;
-    }
-    pClient->write(Bytes({IAC, m_script.m_nDecision, COM_PORT}));
-  }
-
-  void OnSubnegotiation(QTcpSocket* pClient, const QByteArray& sub)
-  {
-    if (sub.size() < 2 || quint8(sub.at(0)) != COM_PORT)
-      return;
-    const auto nCommand = quint8(sub.at(1));
-    {
-      QMutexLocker lock(&m_mutex);
-      m_commands.push_back(CReceivedCommand{nCommand, sub.mid(2), m_bAgreed});
-    }
-    if (m_script.m_silent.contains(char(nCommand)))
-      return;
-    QByteArray answer = sub.mid(2);
-    if (nCommand == SET_BAUDRATE && m_script.m_nBaudInForce != 0) {
-      answer.clear();
-      for (int nShift = 24; nShift >= 0; nShift -= 8)
-        answer += char((m_script.m_nBaudInForce >> nShift) & 0xFF);
-    }
-    pClient->write(Bytes({IAC, SB, COM_PORT, nCommand + 100}) + Escaped(answer) + Bytes({IAC, SE}));
-  }
-
-  const CServerScript m_script;
-  QSemaphore m_ready;
-  quint16 m_nPort = 0;
-  // The server thread's own state.
-  QByteArray m_buffer;
-  bool m_bOffered = false;
-  bool m_bDecided = false;
-  // Shared with the test's thread.
-  mutable QMutex m_mutex;
-  bool m_bAgreed = false;
-  std::vector<CReceivedCommand> m_commands;
-  QByteArray m_data;
-};
+  CPortSettings settings;
+  settings.m_strDevice = strUrl;
+  settings.m_nBaudRate = 19200;
+  settings.m_nDataBits = 7;
+  settings.m_nParity = 2;
+  settings.m_nStopBits = 0;
+  return settings;
+}
 
 } // namespace
 
@@ -220,6 +60,8 @@ class TestRfc2217Negotiation : public QObject
 private slots:
   void settingsFollowTheServer_data();
   void settingsFollowTheServer();
+  void noticesOverReconnects_data();
+  void noticesOverReconnects();
 };
 
 void TestRfc2217Negotiation::settingsFollowTheServer_data()
@@ -272,14 +114,9 @@ void TestRfc2217Negotiation::settingsFollowTheServer()
   QFETCH(bool, sent);
   QFETCH(bool, confirmed);
   QFETCH(QString, text);
-  CScriptedServer server(script);
+  CScriptedRfc2217Server server({script});
   CRfc2217LineTransport transport;
-  CPortSettings settings;
-  settings.m_strDevice = QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.Port());
-  settings.m_nBaudRate = 19200;
-  settings.m_nDataBits = 7;
-  settings.m_nParity = 2;
-  settings.m_nStopBits = 0;
+  const CPortSettings settings = LineSettings(server.Url());
   const QString strPrefix = settings.m_strDevice + QStringLiteral(": ");
   QVERIFY(transport.Open(settings));
   const QByteArray request("\x01"
@@ -287,10 +124,7 @@ void TestRfc2217Negotiation::settingsFollowTheServer()
   if (late) {
     // Nothing was decided while Open waited: the server's own settings apply, and it refused nothing.
     QVERIFY(!transport.AreSettingsConfirmed());
-    QCOMPARE(transport.GetSettingsText(),
-             strPrefix +
-                 QStringLiteral(
-                     "the server did not answer the offer to set the line; its own line settings apply"));
+    QCOMPARE(transport.GetSettingsText(), strPrefix + NO_ANSWER);
     QVERIFY(transport.Write(request.constData(), request.size()));
     // The agreement is read as the line is looked at; the settings follow it at once.
     const auto lookAtLine = [&transport] {
@@ -303,26 +137,24 @@ void TestRfc2217Negotiation::settingsFollowTheServer()
   QCOMPARE(transport.AreSettingsConfirmed(), confirmed);
   QCOMPARE(transport.GetSettingsText(), text.isEmpty() ? text : strPrefix + text);
   // The user is told each outcome that leaves settings in doubt, once: a late server's silence
-  // while Open waited, and what the settings came to.
+  // while Open waited, and what the settings came to; once in force after that, that they are.
   QStringList told;
-  for (const CLineTransport::CNotice& notice : transport.TakeNotices()) {
-    QCOMPARE(notice.m_nKind, int(LINE_NOTICE_REFUSED));
-    told << notice.m_strText;
-  }
+  for (const CLineTransport::CNotice& notice : transport.TakeNotices())
+    told << Told(notice, strPrefix);
   QStringList toldExpected;
   if (late)
-    toldExpected << strPrefix +
-                        QStringLiteral("the server did not answer the offer to set the line; its own line "
-                                       "settings apply");
+    toldExpected << QStringLiteral("refused: ") + NO_ANSWER;
   if (!text.isEmpty())
-    toldExpected << strPrefix + text;
+    toldExpected << QStringLiteral("refused: ") + text;
+  else if (late)
+    toldExpected << QStringLiteral("confirmed: ") + AGREED_LATE;
   QCOMPARE(told, toldExpected);
   // Line data that follows reaches the server, and whatever the transport sent came before it.
   QVERIFY(transport.Write(request.constData(), request.size()));
   QTRY_VERIFY_WITH_TIMEOUT(server.Data().endsWith(request), WAIT_MS);
   QVERIFY(!transport.HasFailed());
 
-  std::vector<CReceivedCommand> expected;
+  std::vector<CScriptedRfc2217Server::CCommand> expected;
   if (sent) {
     // 19200 baud in network order, 7 data bits, even parity, one stop bit, no flow control.
     expected = {{SET_BAUDRATE, Bytes({0, 0, 0x4B, 0}), true},
@@ -334,13 +166,91 @@ void TestRfc2217Negotiation::settingsFollowTheServer()
     if (!late)
       expected.push_back({PURGE_DATA, Bytes({3}), true});
   }
-  const std::vector<CReceivedCommand> commands = server.Commands();
+  const std::vector<CScriptedRfc2217Server::CCommand> commands = server.Commands();
   QCOMPARE(commands.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     QCOMPARE(commands[i].m_nCommand, expected[i].m_nCommand);
     QCOMPARE(commands[i].m_value, expected[i].m_value);
     QVERIFY2(commands[i].m_bAfterAgreement, "a command went out before the server agreed");
   }
+}
+
+void TestRfc2217Negotiation::noticesOverReconnects_data()
+{
+  // One script per connection: the first, then one after each time the server drops it.
+  QTest::addColumn<QList<CServerScript>>("scripts");
+  QTest::addColumn<QStringList>("told");
+  // Once the port is opened anew, the server answering after the last script.
+  QTest::addColumn<QStringList>("toldOnOpen");
+
+  const CServerScript agrees;
+  CServerScript refuses;
+  refuses.m_nDecision = WONT;
+  CServerScript late;
+  late.m_nDelayMs = 2500;
+  CServerScript ownBaud;
+  ownBaud.m_nBaudInForce = 9600;
+  const QString strRefused = QStringLiteral("refused: ") + OWN_SETTINGS;
+  const QString strNoAnswer = QStringLiteral("refused: ") + NO_ANSWER;
+  const QString strAgreedLate = QStringLiteral("confirmed: ") + AGREED_LATE;
+  const QString strNowAgrees = QStringLiteral("confirmed: ") + NOW_AGREES;
+
+  QTest::newRow("refuses at every connection")
+      << QList<CServerScript>{refuses, refuses, refuses, refuses}
+      << QStringList{strRefused, "lost", "reopened", "lost", "reopened", "lost", "reopened"}
+      << QStringList{strRefused};
+  QTest::newRow("refuses, then agrees")
+      << QList<CServerScript>{refuses, agrees} << QStringList{strRefused, "lost", strNowAgrees, "reopened"}
+      << QStringList{};
+  QTest::newRow("agrees, refuses, agrees")
+      << QList<CServerScript>{agrees, refuses, agrees}
+      << QStringList{"lost", strRefused, "reopened", "lost", strNowAgrees, "reopened"} << QStringList{};
+  QTest::newRow("refuses, then keeps its own baud rate")
+      << QList<CServerScript>{refuses, ownBaud, ownBaud}
+      << QStringList{strRefused, "lost", "refused: the server keeps its own baud rate",
+                     "reopened", "lost", "reopened"}
+      << QStringList{"refused: the server keeps its own baud rate"};
+  // The line runs on the server's own settings between its silence and its yes, each time.
+  QTest::newRow("agrees late at every connection")
+      << QList<CServerScript>{late, late}
+      << QStringList{strNoAnswer, strAgreedLate, "lost", strNoAnswer, "reopened", strAgreedLate}
+      << QStringList{strNoAnswer, strAgreedLate};
+  QTest::newRow("agrees late, then at once")
+      << QList<CServerScript>{late, agrees} << QStringList{strNoAnswer, strAgreedLate, "lost", "reopened"}
+      << QStringList{};
+}
+
+void TestRfc2217Negotiation::noticesOverReconnects()
+{
+  QFETCH(QList<CServerScript>, scripts);
+  QFETCH(QStringList, told);
+  QFETCH(QStringList, toldOnOpen);
+  CScriptedRfc2217Server server(std::vector<CServerScript>(scripts.begin(), scripts.end()));
+  CRfc2217LineTransport transport;
+  const CPortSettings settings = LineSettings(server.Url());
+  const QString strPrefix = settings.m_strDevice + QStringLiteral(": ");
+  QStringList seen;
+  // Looks at the line as a worker does, until nConnections were made, nReopened of them after a
+  // loss, and, from a server that agrees late, the settings came.
+  const auto settled = [&](int nConnections, qsizetype nReopened, const CServerScript& script) {
+    transport.BytesWaiting();
+    for (const CLineTransport::CNotice& notice : transport.TakeNotices())
+      seen << Told(notice, strPrefix);
+    return server.Connections() == nConnections && seen.count(QStringLiteral("reopened")) == nReopened &&
+           (script.m_nDelayMs < TCP_CONNECT_TIMEOUT_MS || transport.AreSettingsConfirmed());
+  };
+  QVERIFY(transport.Open(settings));
+  for (qsizetype i = 0; i < scripts.size(); ++i) {
+    if (i > 0)
+      server.DropClient();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(int(i + 1), i, scripts.at(i)), WAIT_MS);
+  }
+  QCOMPARE(seen, told);
+
+  seen.clear();
+  QVERIFY(transport.Open(settings));
+  QTRY_VERIFY_WITH_TIMEOUT(settled(int(scripts.size() + 1), 0, scripts.last()), WAIT_MS);
+  QCOMPARE(seen, toldOnOpen);
 }
 
 QTEST_GUILESS_MAIN(TestRfc2217Negotiation)
