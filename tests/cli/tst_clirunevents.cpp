@@ -2,6 +2,7 @@
 #include "tests/support/CliProcess.h"
 #include "tests/support/CliSetupFixture.h"
 #include "tests/support/HeldPty.h"
+#include "tests/support/ScriptedRfc2217Server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,8 @@ private slots:
   void silentIndicatorTold();
   void lostLineTold_data();
   void lostLineTold();
+  void lateServerTold_data();
+  void lateServerTold();
 
 private:
   QTemporaryDir m_dir;
@@ -141,6 +144,62 @@ void tst_CliRunEvents::lostLineTold()
       kinds << event.value("kind").toString();
   }
   QCOMPARE(kinds, link ? QStringList({"lineLost", "lineRefused"}) : QStringList{"lineLost"});
+}
+
+void tst_CliRunEvents::lateServerTold_data()
+{
+  QTest::addColumn<bool>("events");
+  QTest::newRow("stderr lines") << false;
+  QTest::newRow("--events") << true;
+}
+
+void tst_CliRunEvents::lateServerTold()
+{
+  QFETCH(bool, events);
+  // A serial device server that agrees to set the line only after the run stopped waiting.
+  CScriptedRfc2217Server::CScript late;
+  late.m_nDelayMs = 2500;
+  CScriptedRfc2217Server server({late});
+  CRunSetup setup;
+  setup.m_strPort = server.Url();
+  setup.m_scales = {{1, QStringLiteral("Hopper"), 200}};
+  const QString strPath = m_dir.filePath(QStringLiteral("late.rv3"));
+  QVERIFY(setup.Write(strPath));
+
+  QProcess process;
+  QStringList args{"run", strPath};
+  if (events)
+    args << "--events";
+  process.start(CliProgramPath(), args);
+  QVERIFY(process.waitForStarted());
+  const QString strRefused = QStringLiteral("Line refused: ") + server.Url() +
+                             QStringLiteral(": the server did not answer the offer to set the line; its own "
+                                            "line settings apply");
+  const QString strConfirmed = QStringLiteral("Line confirmed: ") + server.Url() +
+                               QStringLiteral(": the server agreed late; the line settings are in force");
+  QByteArray err;
+  QTRY_VERIFY2_WITH_TIMEOUT((err += process.readAllStandardError()).contains(strConfirmed.toUtf8()),
+                            err.constData(), 60000);
+  process.terminate();
+  QVERIFY(process.waitForFinished(60000));
+  QCOMPARE(process.exitCode(), 0);
+  err += process.readAllStandardError();
+
+  // The silence first, then that the settings are in force after all, one line each.
+  const QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n')).filter(QStringLiteral("Line "));
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[0].endsWith(strRefused), err.constData());
+  QVERIFY2(lines[1].endsWith(strConfirmed), err.constData());
+  if (!events)
+    return;
+  QStringList kinds;
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QJsonObject event = QJsonDocument::fromJson(line).object();
+    if (event.value("event").toString() == QLatin1String("log") &&
+        event.value("kind").toString().startsWith(QLatin1String("line")))
+      kinds << event.value("kind").toString();
+  }
+  QCOMPARE(kinds, QStringList({"lineRefused", "lineConfirmed"}));
 }
 
 QTEST_GUILESS_MAIN(tst_CliRunEvents)

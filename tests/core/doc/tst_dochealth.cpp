@@ -7,6 +7,7 @@
 #include "sim/SimBus.h"
 #include "tests/support/DocFakes.h"
 #include "tests/support/ReplacedPty.h"
+#include "tests/support/ScriptedRfc2217Server.h"
 
 #include <QtTest>
 
@@ -52,6 +53,15 @@ struct CHealthFixture
     }
     return texts;
   }
+  QList<int> EventKinds(int nAddress)
+  {
+    QList<int> kinds;
+    for (const CEventEntry& entry : doc.GetEvents().GetSince(0)) {
+      if (entry.m_nAddress == nAddress)
+        kinds << entry.m_nKind;
+    }
+    return kinds;
+  }
 
   CFakeViewFactory factory;
   CRecordingPrompt prompt;
@@ -74,6 +84,8 @@ private slots:
   void refusedPort();
   void lostLine_data();
   void lostLine();
+  void serverSettingsTold_data();
+  void serverSettingsTold();
   void detectionResult_data();
   void detectionResult();
 };
@@ -219,6 +231,62 @@ void tst_DocHealth::lostLine()
   QCOMPARE(reports.at(0).at(0).toInt(), int(LINE_NOTICE_LOST));
   QCOMPARE(reports.at(0).at(1).toString(), strLost);
   QCOMPARE(reports.at(1).at(1).toString(), strLast);
+}
+
+Q_DECLARE_METATYPE(CScriptedRfc2217Server::CScript)
+
+void tst_DocHealth::serverSettingsTold_data()
+{
+  QTest::addColumn<CScriptedRfc2217Server::CScript>("script");
+  QTest::addColumn<int>("drops"); // how often the server drops the connection
+  // The line's events after "Settings applied", %1 for the server's URL.
+  QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<QList<int>>("kinds");
+
+  CScriptedRfc2217Server::CScript refuses;
+  refuses.m_nDecision = Rfc2217Wire::WONT;
+  QStringList texts{QStringLiteral("Line refused: %1: the server keeps its own line settings")};
+  QList<int> kinds{EVENT_LINE_REFUSED};
+  for (int i = 0; i < 3; ++i) {
+    texts << QStringLiteral("Line lost: %1 9600 8N1") << QStringLiteral("Line reopened: %1 9600 8N1");
+    kinds << EVENT_LINE_LOST << EVENT_LINE_REOPENED;
+  }
+  QTest::newRow("refuses, dropped and reconnected three times") << refuses << 3 << texts << kinds;
+  CScriptedRfc2217Server::CScript late;
+  late.m_nDelayMs = 2500;
+  QTest::newRow("agrees after Open stopped waiting")
+      << late << 0
+      << QStringList{"Line refused: %1: the server did not answer the offer to set the line; its own line "
+                     "settings apply",
+                     "Line confirmed: %1: the server agreed late; the line settings are in force"}
+      << QList<int>{EVENT_LINE_REFUSED, EVENT_LINE_CONFIRMED};
+}
+
+void tst_DocHealth::serverSettingsTold()
+{
+  QFETCH(CScriptedRfc2217Server::CScript, script);
+  QFETCH(int, drops);
+  QFETCH(QStringList, texts);
+  QFETCH(QList<int>, kinds);
+  CScriptedRfc2217Server server({script});
+  CHealthFixture f;
+  QSignalSpy reports(&f.doc, &CWevoDoc::LineReport);
+  QVERIFY(f.GoOnline(server.Url(), {1}));
+  const auto reopened = [&f] { return f.EventKinds(0).count(EVENT_LINE_REOPENED); };
+  for (int i = 1; i <= drops; ++i) {
+    QTRY_COMPARE_WITH_TIMEOUT(server.Connections(), i, WAIT_MS);
+    server.DropClient();
+    QTRY_COMPARE_WITH_TIMEOUT(reopened(), i, WAIT_MS);
+  }
+  QStringList expected{QStringLiteral("Settings applied: %1 9600 8N1 on-line")};
+  expected += texts;
+  for (QString& strText : expected)
+    strText = strText.arg(server.Url());
+  QTRY_COMPARE_WITH_TIMEOUT(f.EventTexts(0), expected, WAIT_MS);
+  QCOMPARE(f.EventKinds(0), QList<int>{EVENT_SETTINGS} + kinds);
+  // Each is told where the user looks too, once.
+  QCOMPARE(reports.size(), kinds.size());
+  QCOMPARE(reports.last().at(1).toString(), expected.last());
 }
 
 void tst_DocHealth::detectionResult_data()
