@@ -72,6 +72,8 @@ struct CHealthFixture
 
 } // namespace
 
+Q_DECLARE_METATYPE(CScriptedRfc2217Server::CScript)
+
 // The document feeds its health table and event log from what its line does.
 class tst_DocHealth : public QObject
 {
@@ -232,8 +234,6 @@ void tst_DocHealth::lostLine()
   QCOMPARE(reports.at(0).at(1).toString(), strLost);
   QCOMPARE(reports.at(1).at(1).toString(), strLast);
 }
-
-Q_DECLARE_METATYPE(CScriptedRfc2217Server::CScript)
 
 void tst_DocHealth::serverSettingsTold_data()
 {
