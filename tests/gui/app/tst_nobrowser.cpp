@@ -32,7 +32,8 @@ private slots:
     QVERIFY(IsolateUserSettings());
     QVERIFY(m_empty.isValid());
     QVERIFY(m_failing.isValid());
-    // An xdg-open as Debian's gives up when the desktop names no browser: at once, exit code 3.
+    // Debian's xdg-open ends at once with exit code 3 when the desktop names no browser; false ends
+    // at once with a failure too.
     QVERIFY(QFile::link(QStringLiteral("/bin/false"), m_failing.filePath(QStringLiteral("xdg-open"))));
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
