@@ -30,16 +30,21 @@ public:
                      [fnAction](QWidget* pWidget) { fnAction(qobject_cast<T*>(pWidget)); }};
     return *this;
   }
-  // A message box: its text is recorded and the given button pressed.
+  // A message box: its text is recorded, whether it stays above the program's other windows
+  // counted, and the given button pressed.
   CModalScript& Answer(QMessageBox::StandardButton button)
   {
     return Then<QMessageBox>([this, button](QMessageBox* pBox) {
       m_messages << pBox->text();
+      if (!pBox->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        ++m_nNotOnTop;
       pBox->button(button)->click();
     });
   }
   bool IsDone() const { return m_steps.isEmpty(); }
   QStringList m_messages;
+  // Message boxes answered that a tool window of the program could hide.
+  int m_nNotOnTop = 0;
 
 private:
   struct CStep

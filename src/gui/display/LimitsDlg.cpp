@@ -1,5 +1,6 @@
 #include "gui/display/LimitsDlg.h"
 
+#include "gui/app/DesktopPrompt.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/display/PanelTemplate.h"
 
@@ -168,7 +169,7 @@ void CLimitsDlg::accept()
 {
   const int nBad = ReadNumbers();
   if (nBad >= 0) {
-    QMessageBox::warning(this, windowTitle(), GuiString(IDS_LIMITS_NOT_A_NUMBER));
+    CDesktopPrompt::Show(this, QMessageBox::Warning, windowTitle(), GuiString(IDS_LIMITS_NOT_A_NUMBER));
     Edit(static_cast<LimitsField>(nBad))->setFocus();
     Edit(static_cast<LimitsField>(nBad))->selectAll();
     return;

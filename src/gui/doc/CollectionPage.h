@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/app/DesktopPrompt.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/doc/ListPage.h"
 
@@ -107,7 +108,10 @@ private:
     SelectByText(strSelect);
   }
 
-  void RefuseName() { QMessageBox::critical(this, GuiString(IDS_APP_TITLE), GuiString(m_nNameExistsId)); }
+  void RefuseName()
+  {
+    CDesktopPrompt::Show(this, QMessageBox::Critical, GuiString(IDS_APP_TITLE), GuiString(m_nNameExistsId));
+  }
 
   TMap* m_pMap;
   int m_nNameExistsId;

@@ -4,6 +4,7 @@
 #include "core/doc/ScaleTable.h"
 #include "core/line/LineTiming.h"
 #include "core/line/ScaleDetection.h"
+#include "gui/app/DesktopPrompt.h"
 #include "gui/app/GuiStrings.h"
 #include "gui/line/DetectionRunner.h"
 #include "gui/line/PortList.h"
@@ -131,7 +132,7 @@ bool CSerialConfigDlg::Validate()
     quint32 nMs = 0;
     if (ReadMs(pEdit, nMs))
       continue;
-    QMessageBox::warning(this, GuiString(IDS_APP_TITLE),
+    CDesktopPrompt::Show(this, QMessageBox::Warning, GuiString(IDS_APP_TITLE),
                          GuiString(IDS_RANGE_MESSAGE).arg(0).arg(SERIAL_MS_MAX));
     pEdit->setFocus();
     pEdit->selectAll();
@@ -192,7 +193,8 @@ void CSerialConfigDlg::OnAutodetect()
   progress.exec();
 
   if (nFound == DETECT_PORT_FAILED) {
-    QMessageBox::critical(this, GuiString(IDS_APP_TITLE), CoreString(IDS_ERROR_INIT_PORT));
+    CDesktopPrompt::Show(this, QMessageBox::Critical, GuiString(IDS_APP_TITLE),
+                         CoreString(IDS_ERROR_INIT_PORT));
     return;
   }
   emit DetectionEnded(nFound);

@@ -1,6 +1,7 @@
 #include "gui/output/FileOutputDlg.h"
 
 #include "core/output/FileOutput.h"
+#include "gui/app/DesktopPrompt.h"
 #include "gui/app/GuiStrings.h"
 
 #include <QDesktopServices>
@@ -69,7 +70,7 @@ int CFileOutputDlg::Configure(CFileOutput& output, QWidget* pParent)
     const QString strFileName = dialog.GetFileName();
     if (!CFileOutput::EnsureFile(strFileName)) {
       const QMessageBox::StandardButton answer =
-          QMessageBox::warning(pParent, GuiString(IDS_FILE_ACCESS_ERROR),
+          CDesktopPrompt::Show(pParent, QMessageBox::Warning, GuiString(IDS_FILE_ACCESS_ERROR),
                                GuiString(IDS_FILE_CANNOT_CREATE).replace(QLatin1String("%s"), strFileName),
                                QMessageBox::Ok | QMessageBox::Cancel);
       if (answer != QMessageBox::Ok) {
@@ -115,8 +116,8 @@ void CFileOutputDlg::OnEditFile() const
 
 void CFileOutputDlg::OnClearFile()
 {
-  if (QMessageBox::question(this, GuiString(IDS_APP_TITLE),
-                            GuiString(IDS_FILE_CLEAR_QUESTION).replace(QLatin1String("%s"), m_strFileName)) ==
-      QMessageBox::Yes)
+  if (CDesktopPrompt::Show(this, QMessageBox::Question, GuiString(IDS_APP_TITLE),
+                           GuiString(IDS_FILE_CLEAR_QUESTION).replace(QLatin1String("%s"), m_strFileName),
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     CFileOutput::ClearFile(m_strFileName);
 }

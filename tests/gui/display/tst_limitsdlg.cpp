@@ -180,12 +180,15 @@ void tst_LimitsDlg::okWithoutANumberStaysOpen()
   dlg.show();
   Field(&dlg, "editTolerance")->setText(QStringLiteral("abc"));
   QString strMessage;
+  bool bOnTop = false;
   OnModal<QMessageBox>([&](QMessageBox* pBox) {
     strMessage = pBox->text();
+    bOnTop = pBox->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     pBox->accept();
   });
   QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("buttonOk")), Qt::LeftButton);
   QCOMPARE(strMessage, QStringLiteral("Please enter a number."));
+  QVERIFY(bOnTop);
   QVERIFY(dlg.isVisible());
   QCOMPARE(dlg.focusWidget(), Field(&dlg, "editTolerance"));
 

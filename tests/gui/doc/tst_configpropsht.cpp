@@ -233,6 +233,7 @@ private slots:
     QCOMPARE(f.doc.OnSettings(), int(DOC_SETTINGS_ACCEPTED));
     QVERIFY(script.IsDone());
     QCOMPARE(script.m_messages, QStringList{"Please enter an integer between 0 and 4000."});
+    QCOMPARE(script.m_nNotOnTop, 0);
     QCOMPARE(f.doc.GetLine().GetEolDelay(), 40u);
   }
 };

@@ -123,6 +123,7 @@ private slots:
       QCOMPARE(script.m_messages, QStringList{"Please enter an integer between 0 and 4000."});
     else
       QCOMPARE(page.GetValues().m_nReplyTimeout, text.toUInt());
+    QCOMPARE(script.m_nNotOnTop, 0);
   }
 
   void portListPutsStableNamesFirstAndKeepsTheStoredName()
@@ -229,6 +230,7 @@ private slots:
     Child<QPushButton>(&page, "buttonAutodetect")->click();
     QTRY_VERIFY_WITH_TIMEOUT(script.IsDone(), 10000);
     QCOMPARE(script.m_messages, QStringList{"Error initalizing serial port!"});
+    QCOMPARE(script.m_nNotOnTop, 0);
     QCOMPARE(table.GetScale(4)->m_nFlags, SCALE_CONFIGURED);
     QVERIFY(!table.IsModified());
   }

@@ -135,6 +135,7 @@ private slots:
         .Then<CFileOutputDlg>([](CFileOutputDlg* pDialog) { Press(pDialog, "buttonOk"); });
     QCOMPARE(output.Configure(), 0);
     QCOMPARE(QFileInfo(strGood).size(), 0);
+    QCOMPARE(script.m_nNotOnTop, 0);
   }
 
   void serialOutputShowsAndTakesItsSettings()
