@@ -21,10 +21,10 @@ private slots:
   void ofOpenDescriptorAndPath();
 
 private:
-  // The identity of the device spec describes (see sameDevice_data), made in tree.
-  static CDeviceIdentity Build(CFakeSysfs& tree, const QString& strSpec)
+  // The identity of the device a row's text names (see sameDevice_data), made in tree.
+  static CDeviceIdentity Build(CFakeSysfs& tree, const QString& strDevice)
   {
-    const QStringList fields = strSpec.split(QLatin1Char(' '));
+    const QStringList fields = strDevice.split(QLatin1Char(' '));
     const quint64 nDevice = makedev(fields.at(1).section(QLatin1Char(':'), 0, 0).toUInt(),
                                     fields.at(1).section(QLatin1Char(':'), 1).toUInt());
     bool bMade = tree.IsValid();
