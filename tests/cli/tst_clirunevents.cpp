@@ -7,8 +7,34 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Starts `wevo-cli run FILE`, with --events when asked.
+void StartRun(QProcess& process, const QString& strPath, bool bEvents)
+{
+  QStringList args{"run", strPath};
+  if (bEvents)
+    args << "--events";
+  process.start(CliProgramPath(), args);
+}
+
+// The kinds of the log events among the JSON lines a run wrote with --events, in order.
+QStringList LogKinds(const QByteArray& output)
+{
+  QStringList kinds;
+  for (const QByteArray& line : output.split('\n')) {
+    const QJsonObject event = QJsonDocument::fromJson(line).object();
+    if (event.value("event").toString() == QLatin1String("log"))
+      kinds << event.value("kind").toString();
+  }
+  return kinds;
+}
+
+} // namespace
 
 // A run's stderr lines and its `--events` carry the document's event log, with the same texts the
 // desktop's Events window shows.
@@ -111,10 +137,7 @@ void tst_CliRunEvents::lostLineTold()
   QVERIFY(setup.Write(strPath));
 
   QProcess process;
-  QStringList args{"run", strPath};
-  if (events)
-    args << "--events";
-  process.start(CliProgramPath(), args);
+  StartRun(process, strPath, events);
   QVERIFY(process.waitForStarted());
   QVERIFY(bus.WaitForRequest(0, 60000));
   bus.HangUp(200);
@@ -137,13 +160,8 @@ void tst_CliRunEvents::lostLineTold()
   QCOMPARE(lines.filter(QStringLiteral("Line reopened")).size(), 0);
   if (!events)
     return;
-  QStringList kinds;
-  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-    const QJsonObject event = QJsonDocument::fromJson(line).object();
-    if (event.value("event").toString() == QLatin1String("log"))
-      kinds << event.value("kind").toString();
-  }
-  QCOMPARE(kinds, link ? QStringList({"lineLost", "lineRefused"}) : QStringList{"lineLost"});
+  QCOMPARE(LogKinds(process.readAllStandardOutput()),
+           link ? QStringList({"lineLost", "lineRefused"}) : QStringList{"lineLost"});
 }
 
 void tst_CliRunEvents::lateServerTold_data()
@@ -167,10 +185,7 @@ void tst_CliRunEvents::lateServerTold()
   QVERIFY(setup.Write(strPath));
 
   QProcess process;
-  QStringList args{"run", strPath};
-  if (events)
-    args << "--events";
-  process.start(CliProgramPath(), args);
+  StartRun(process, strPath, events);
   QVERIFY(process.waitForStarted());
   const QString strRefused = QStringLiteral("Line refused: ") + server.Url() +
                              QStringLiteral(": the server did not answer the offer to set the line; its own "
@@ -192,14 +207,8 @@ void tst_CliRunEvents::lateServerTold()
   QVERIFY2(lines[1].endsWith(strConfirmed), err.constData());
   if (!events)
     return;
-  QStringList kinds;
-  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-    const QJsonObject event = QJsonDocument::fromJson(line).object();
-    if (event.value("event").toString() == QLatin1String("log") &&
-        event.value("kind").toString().startsWith(QLatin1String("line")))
-      kinds << event.value("kind").toString();
-  }
-  QCOMPARE(kinds, QStringList({"lineRefused", "lineConfirmed"}));
+  QCOMPARE(LogKinds(process.readAllStandardOutput()).filter(QRegularExpression(QStringLiteral("^line"))),
+           QStringList({"lineRefused", "lineConfirmed"}));
 }
 
 QTEST_GUILESS_MAIN(tst_CliRunEvents)
